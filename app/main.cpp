@@ -1,0 +1,35 @@
+// Crater Run: parses the command line, builds the runtime with every component type, and runs the game.
+#include <cstdio>
+#include <random>
+
+#include "app/game_components.h"
+#include "platform/platform_setup.h"
+#include "platform/runner/headless.h"
+#include "platform/runtime.h"
+
+int main(int argc, char** argv) {
+    const cr::CommandLineResult parsed = cr::parseCommandLine(argc, argv);
+    if (!parsed.line) {
+        std::fprintf(stderr, "craterrun: %s\n%s", parsed.error.c_str(), cr::usageText());
+        return 2;
+    }
+    const cr::CommandLine& line = *parsed.line;
+    cr::RuntimeConfig config;
+    config.dataDir = line.dataDir;
+    config.headless = line.headless;
+    config.seed = line.seed ? *line.seed : std::random_device{}();
+    config.systemLanguage = line.systemLanguage;
+
+    cr::Runtime runtime(config);
+    cr::registerPlatformComponents(runtime.registry());
+    registerGameComponents(runtime.registry());
+    cr::ScriptActions actions;
+    cr::addCoreScriptActions(actions);
+    cr::installPlatform(runtime, actions);
+
+    if (!line.headless) {
+        std::fprintf(stderr, "craterrun: the window is not built yet; run with --headless\n");
+        return 2;
+    }
+    return cr::runGame(runtime, line, actions, nullptr);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Reads the app's shipped files (under assets/) on a worker thread; the result is handed to the game
+// thread and delivered from Runtime::frame, never from the worker. A read whose owner has gone (the scene
+// was unloaded) is dropped.
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cr {
+
+struct FileReadResult {
+    bool ok = false;
+    std::string text;   // the file's contents when ok
+    std::string error;  // why not, otherwise
+};
+
+class FileReader {
+public:
+    explicit FileReader(std::filesystem::path root);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // `name` is relative to the shipped-files folder ("Languages/ru_RU.json"); names that climb out of it
+    // are refused with an error result.
+    void read(const std::string& name, std::weak_ptr<const void> owner, std::function<void(const FileReadResult&)> done);
+    // Delivers finished reads on the calling (game) thread.
+    void deliver();
+    // Blocks until every started read has finished and been delivered (tests, shutdown).
+    void drain();
+    size_t inFlight() const;
+
+private:
+    struct Finished {
+        FileReadResult result;
+        std::weak_ptr<const void> owner;
+        std::function<void(const FileReadResult&)> done;
+    };
+    void worker();
+
+    std::filesystem::path root_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<std::string, Finished>> queue_;
+    std::vector<Finished> finished_;
+    size_t inFlight_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// The device's language as "ll_CC" from LC_ALL, LC_MESSAGES or LANG ("ru_RU.UTF-8" gives "ru_RU");
+// "en_US" when none is set.
+std::string systemLanguageFromEnvironment();
+
+}  // namespace cr

@@ -1,0 +1,129 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace cr {
+
+bool isGone(const GameObject& object) { return object.destroyed(); }
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) {
+    layer = std::clamp(layer, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    for (auto& c : components_)
+        if (!c->gone()) c->onLayerChanged();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    refreshLive();
+}
+
+// Tells every component below this object whether it now receives calls.
+void GameObject::refreshLive() {
+    for (auto& c : components_) c->refreshLive();
+    for (auto& child : children_) child->refreshLive();
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (auto& c : children_)
+        if (!c->destroyed_ && c->name_ == name) return c.get();
+    return nullptr;
+}
+
+std::string GameObject::path() const {
+    std::string p = "/" + name_;
+    for (const GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    return p;
+}
+
+void GameObject::transformChanged() {
+    ++transformVersion_;
+    for (auto& c : children_) c->transformChanged();
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    transformChanged();
+}
+void GameObject::setLocalRotation(float deg) {
+    localRotation_ = deg;
+    transformChanged();
+}
+void GameObject::setLocalScale(Vec2 s) {
+    localScale_ = s;
+    transformChanged();
+}
+
+Vec2 GameObject::lossyScale() const {
+    Vec2 s = localScale_;
+    for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
+    return s;
+}
+
+float GameObject::rotation() const {
+    if (!parent_) return localRotation_;
+    const Vec2 ps = parent_->lossyScale();
+    const float sign = (ps.x * ps.y < 0) ? -1.0f : 1.0f;  // a mirrored parent turns its children the other way
+    return parent_->rotation() + sign * localRotation_;
+}
+
+Vec2 GameObject::transformPoint(Vec2 local) const {
+    const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
+    const Vec2 inParent = rotated(scaled, localRotation_) + localPosition_.xy();
+    return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+Vec2 GameObject::inverseTransformPoint(Vec2 world) const {
+    const Vec2 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    const Vec2 r = rotated(inParent - localPosition_.xy(), -localRotation_);
+    return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0};
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    const Vec2 p = parent_->transformPoint(localPosition_.xy());
+    return {p.x, p.y, parent_->position().z + localPosition_.z};
+}
+
+void GameObject::setPosition(Vec3 world) {
+    if (!parent_) {
+        setLocalPosition(world);
+        return;
+    }
+    const Vec2 local = parent_->inverseTransformPoint(world.xy());
+    setLocalPosition({local.x, local.y, world.z - parent_->position().z});
+}
+
+void GameObject::setRotation(float worldDeg) {
+    if (!parent_) {
+        setLocalRotation(worldDeg);
+        return;
+    }
+    const Vec2 ps = parent_->lossyScale();
+    const float sign = (ps.x * ps.y < 0) ? -1.0f : 1.0f;
+    setLocalRotation(sign * (worldDeg - parent_->rotation()));
+}
+
+void GameObject::attach(std::shared_ptr<Component> component) {
+    component->object_ = this;
+    component->type_ = scene_->runtime().registry().find(std::type_index(typeid(*component)));
+    components_.push_back(component);
+    scene_->registerComponent(component);
+}
+
+}  // namespace cr

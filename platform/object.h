@@ -1,0 +1,145 @@
+#pragma once
+// GameObject: a named, tagged node of a scene with a layer, a shown/hidden flag, a transform, children
+// and components. Objects are owned by their parent (or the scene for roots); others hold Ref<GameObject>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace cr {
+
+class Scene;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(Scene& scene, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    Scene& scene() const { return *scene_; }
+    ObjectRef ref() { return ObjectRef(shared_from_this()); }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Collision layer 0..31; a change reaches the physics at once.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+
+    // Shown/hidden. A hidden object's components, and its children's, get no calls.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    bool destroyed() const { return destroyed_; }
+
+    // --- hierarchy ---
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
+    GameObject* findChild(std::string_view name) const;  // direct child by name
+    // Full path from the scene root, "/Car/Armor_0".
+    std::string path() const;
+
+    // --- transform: local values relative to the parent; rotation in degrees, counter-clockwise ---
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float deg);
+    Vec2 localScale() const { return localScale_; }
+    void setLocalScale(Vec2 s);
+
+    Vec3 position() const;  // world
+    void setPosition(Vec3 world);
+    float rotation() const;  // world
+    void setRotation(float worldDeg);
+    Vec2 lossyScale() const;
+    Vec2 transformPoint(Vec2 local) const;         // local → world
+    Vec2 inverseTransformPoint(Vec2 world) const;  // world → local
+    // Bumped by every transform change, so systems can tell when game code moved an object.
+    unsigned transformVersion() const { return transformVersion_; }
+
+    // --- components ---
+    const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->gone()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->gone()) out.push_back(t);
+        return out;
+    }
+    // On this object and its descendants, depth first (hidden ones included when includeHidden).
+    template <class T>
+    T* getComponentInChildren(bool includeHidden = true) const {
+        if (!includeHidden && !activeInHierarchy()) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& child : children_)
+            if (auto* t = child->getComponentInChildren<T>(includeHidden)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeHidden = true) const {
+        std::vector<T*> out;
+        collectInChildren(out, includeHidden);
+        return out;
+    }
+    template <class T>
+    Ref<T> refTo(T* component) const {
+        for (auto& c : components_)
+            if (c.get() == component) return Ref<T>(std::static_pointer_cast<T>(c));
+        return {};
+    }
+
+    // Adds a component. During play it gets its creation step at once and its start-up step before
+    // its first per-frame step.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    void attach(std::shared_ptr<Component> component);
+    // Re-evaluates which components below this object are live (used after building from data).
+    void refreshLive();
+
+private:
+    friend class Scene;
+    friend class Component;
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeHidden) const {
+        if (!includeHidden && !activeInHierarchy()) return;
+        for (auto* t : getComponents<T>()) out.push_back(t);
+        for (auto& child : children_) child->collectInChildren(out, includeHidden);
+    }
+    void transformChanged();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_ = true;
+    bool destroyed_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<std::shared_ptr<GameObject>> children_;
+    std::vector<std::shared_ptr<Component>> components_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec2 localScale_{1, 1};
+    unsigned transformVersion_ = 0;
+};
+
+}  // namespace cr

@@ -1,0 +1,68 @@
+#include "platform/runner/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace cr {
+
+const char* usageText() {
+    return "usage: craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE]\n"
+           "                 [--report FILE] [--seed N] [--system-language CODE]\n";
+}
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "craterrun";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "craterrun";
+    return std::filesystem::path(".craterrun");
+}
+
+template <class T>
+static bool parseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    line.dataDir = defaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--scene" || arg == "--data-dir" || arg == "--frames" || arg == "--script" ||
+                   arg == "--report" || arg == "--seed" || arg == "--system-language") {
+            if (!value(v)) return {std::nullopt, arg + " needs a value"};
+            if (arg == "--scene") {
+                line.scene = v;
+            } else if (arg == "--data-dir") {
+                line.dataDir = v;
+            } else if (arg == "--frames") {
+                if (!parseNumber(v, line.frames) || line.frames < 0)
+                    return {std::nullopt, "--frames needs a whole number of frames, not '" + v + "'"};
+            } else if (arg == "--script") {
+                line.script = v;
+            } else if (arg == "--report") {
+                line.report = v;
+            } else if (arg == "--seed") {
+                uint64_t seed = 0;
+                if (!parseNumber(v, seed)) return {std::nullopt, "--seed needs a whole number, not '" + v + "'"};
+                line.seed = seed;
+            } else {
+                line.systemLanguage = v;
+            }
+        } else {
+            return {std::nullopt, "unknown argument '" + arg + "'"};
+        }
+    }
+    return {line, {}};
+}
+
+}  // namespace cr

@@ -1,0 +1,32 @@
+#pragma once
+// The game's command line (scripts and tests outside the code rely on it exactly):
+//   craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--report FILE]
+//             [--seed N] [--system-language CODE]
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace cr {
+
+struct CommandLine {
+    std::string scene = "Main";
+    std::filesystem::path dataDir;  // default: $XDG_DATA_HOME/craterrun, else ~/.local/share/craterrun
+    bool headless = false;
+    long frames = 600;
+    std::optional<std::filesystem::path> script;
+    std::optional<std::filesystem::path> report;
+    std::optional<uint64_t> seed;
+    std::string systemLanguage;
+};
+
+struct CommandLineResult {
+    std::optional<CommandLine> line;
+    std::string error;  // set when line is empty
+};
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+std::filesystem::path defaultDataDir();
+const char* usageText();
+
+}  // namespace cr

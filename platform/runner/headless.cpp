@@ -1,0 +1,126 @@
+#include "platform/runner/headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/runner/inspect.h"
+#include "platform/runner/report.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace cr {
+namespace {
+
+// Set by the quit action: the run ends after the quit notification.
+struct QuitRequested {};
+
+struct ReportState {
+    nlohmann::json snapshots = nlohmann::json::array();
+};
+
+void need(const ScriptLine& line, size_t min, size_t max, const char* usage) {
+    if (line.args.size() < min || line.args.size() > max) throw ScriptError(std::string("usage: ") + usage);
+}
+
+}  // namespace
+
+void addCoreScriptActions(ScriptActions& actions) {
+    actions.add("call", [](Runtime& rt, const ScriptLine& l) {
+        need(l, 1, 2, "call TYPE.OP [ARG]");
+        callOperation(rt, l.args[0], l.args.size() == 2 ? parseScriptValue(l.args[1]) : nlohmann::json());
+    });
+    actions.add("set", [](Runtime& rt, const ScriptLine& l) {
+        if (l.args.size() < 2) throw ScriptError("usage: set TYPE.FIELD VALUE");
+        const std::string value = l.rest.substr(l.rest.find(l.args[0]) + l.args[0].size());
+        writeField(rt, l.args[0], parseScriptValue(value.substr(value.find_first_not_of(" \t"))));
+    });
+    actions.add("dump", [](Runtime& rt, const ScriptLine& l) {
+        need(l, 0, 0, "dump");
+        rt.shared<ReportState>().snapshots.push_back(snapshot(rt));
+    });
+    actions.add("pause", [](Runtime& rt, const ScriptLine& l) {
+        need(l, 0, 0, "pause");
+        rt.notifyPause(true);
+    });
+    actions.add("resume", [](Runtime& rt, const ScriptLine& l) {
+        need(l, 0, 0, "resume");
+        rt.notifyPause(false);
+    });
+    actions.add("quit", [](Runtime& rt, const ScriptLine& l) {
+        need(l, 0, 0, "quit");
+        rt.notifyQuit();
+        throw QuitRequested{};
+    });
+    actions.add("load", [](Runtime& rt, const ScriptLine& l) {
+        need(l, 1, 1, "load SCENE");
+        if (!rt.loadScene(l.args[0])) throw ScriptError("scene '" + l.args[0] + "' could not be loaded");
+    });
+}
+
+static bool writeReport(Runtime& runtime, const std::filesystem::path& file, long frames) {
+    auto& state = runtime.shared<ReportState>();
+    state.snapshots.push_back(snapshot(runtime));
+    nlohmann::json report = {{"frames", frames},
+                             {"scene", runtime.activeScene() ? runtime.activeScene()->name() : std::string()},
+                             {"log", runtime.log().lines()},
+                             {"snapshots", state.snapshots}};
+    std::ofstream out(file);
+    out << report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!out) {
+        std::cerr << "cannot write the report to " << file << '\n';
+        return false;
+    }
+    return true;
+}
+
+int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, FrameDriver* window) {
+    ParsedScript script;
+    if (line.script) {
+        std::ifstream in(*line.script);
+        if (!in) {
+            std::cerr << "cannot read the script " << *line.script << '\n';
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        script = parseScript(text.str(), actions);
+        if (!script.error.empty()) {
+            std::cerr << "script " << *line.script << ": " << script.error << '\n';
+            return 2;
+        }
+    }
+    runtime.loadScene(line.scene);  // a refused scene is logged and the game stays up
+
+    size_t next = 0;
+    long frame = 0;
+    int status = 0;
+    const bool headless = line.headless || !window;
+    try {
+        for (;; ++frame) {
+            if (headless && frame >= line.frames) break;
+            while (next < script.lines.size() && script.lines[next].frame == frame) {
+                const ScriptLine& l = script.lines[next++];
+                try {
+                    (*actions.find(l.action))(runtime, l);
+                } catch (const ScriptError& e) {
+                    std::cerr << "script line " << l.lineNumber << ": " << e.what() << '\n';
+                    status = 2;
+                    throw QuitRequested{};
+                }
+            }
+            double dt = 1.0 / 60.0;
+            if (!headless && !window->beginFrame(runtime, dt)) {
+                runtime.notifyQuit();  // the player closed the window
+                ++frame;
+                break;
+            }
+            runtime.frame(dt);
+        }
+    } catch (const QuitRequested&) {
+    }
+    if (line.report && !writeReport(runtime, *line.report, frame) && status == 0) status = 1;
+    return status;
+}
+
+}  // namespace cr

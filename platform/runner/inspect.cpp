@@ -1,0 +1,131 @@
+#include "platform/runner/inspect.h"
+
+#include "platform/load_context.h"
+#include "platform/registry.h"
+#include "platform/runner/script.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace cr {
+namespace {
+
+struct Target {
+    Component* component;
+    const TypeInfo* type;
+    std::vector<std::string> path;  // member names after TYPE
+};
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = s.find(sep, start);
+        parts.push_back(s.substr(start, at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+Scene& activeScene(Runtime& runtime) {
+    if (!runtime.activeScene()) throw ScriptError("no scene is loaded");
+    return *runtime.activeScene();
+}
+
+// "OBJECT/TYPE.a.b" → component and ["a", "b"].
+Target resolve(Runtime& runtime, const std::string& spec) {
+    const size_t slash = spec.rfind('/');
+    const size_t dot = spec.find('.', slash == std::string::npos ? 0 : slash);
+    if (dot == std::string::npos) throw ScriptError("'" + spec + "' must be TYPE.NAME");
+    Component& c = findComponentBySpec(activeScene(runtime), spec.substr(0, dot));
+    if (!c.typeInfo()) throw ScriptError("'" + spec + "': the component has no registered type");
+    return {&c, c.typeInfo(), split(spec.substr(dot + 1), '.')};
+}
+
+}  // namespace
+
+Component& findComponentBySpec(Scene& scene, const std::string& spec) {
+    const size_t slash = spec.rfind('/');
+    const std::string typeName = slash == std::string::npos ? spec : spec.substr(slash + 1);
+    if (!scene.runtime().registry().find(typeName)) throw ScriptError("unknown component type '" + typeName + "'");
+    auto matches = [&](const Component& c) { return !c.gone() && c.typeInfo() && c.typeInfo()->name == typeName; };
+    if (slash == std::string::npos) {
+        for (auto* o : scene.allObjects())
+            for (auto& c : o->components())
+                if (matches(*c)) return *c;
+        throw ScriptError("no " + typeName + " in scene '" + scene.name() + "'");
+    }
+    const std::string objectSpec = spec.substr(0, slash);
+    for (auto* o : scene.allObjects()) {
+        const bool named = objectSpec.starts_with('/') ? o->path() == objectSpec : o->name() == objectSpec;
+        if (!named) continue;
+        for (auto& c : o->components())
+            if (matches(*c)) return *c;
+    }
+    throw ScriptError("no object '" + objectSpec + "' with a " + typeName + " in scene '" + scene.name() + "'");
+}
+
+nlohmann::json readField(Runtime& runtime, const std::string& typeDotField) {
+    Target t = resolve(runtime, typeDotField);
+    const FieldInfo* field = t.type->field(t.path.front());
+    if (!field) throw ScriptError(t.type->name + " has no field '" + t.path.front() + "'");
+    nlohmann::json value = field->get(*t.component);
+    for (size_t i = 1; i < t.path.size(); ++i) {
+        if (!value.is_object() || !value.contains(t.path[i]))
+            throw ScriptError("'" + typeDotField + "': no member '" + t.path[i] + "'");
+        value = nlohmann::json(value[t.path[i]]);
+    }
+    return value;
+}
+
+void writeField(Runtime& runtime, const std::string& typeDotField, const nlohmann::json& value) {
+    Target t = resolve(runtime, typeDotField);
+    const FieldInfo* field = t.type->field(t.path.front());
+    if (!field) throw ScriptError(t.type->name + " has no field '" + t.path.front() + "'");
+    if (!field->settable || !field->set) throw ScriptError(t.type->name + "." + field->name + " cannot be set");
+    nlohmann::json whole = value;
+    if (t.path.size() > 1) {  // change one member of a record, then set the record as a whole
+        whole = field->get(*t.component);
+        nlohmann::json* at = &whole;
+        for (size_t i = 1; i < t.path.size(); ++i) {
+            if (!at->is_object() || !at->contains(t.path[i]))
+                throw ScriptError("'" + typeDotField + "': no member '" + t.path[i] + "'");
+            at = &(*at)[t.path[i]];
+        }
+        *at = value;
+    }
+    LoadContext ctx(runtime, activeScene(runtime), &t.component->object(), false);
+    try {
+        field->set(*t.component, whole, ctx);
+    } catch (const FieldError& e) {
+        throw ScriptError("cannot set " + typeDotField + ": " + e.what());
+    }
+}
+
+void callOperation(Runtime& runtime, const std::string& typeDotOp, const nlohmann::json& argument) {
+    Target t = resolve(runtime, typeDotOp);
+    if (t.path.size() != 1) throw ScriptError("'" + typeDotOp + "' must be TYPE.OPERATION");
+    const OpInfo* op = t.type->op(t.path.front());
+    if (!op) throw ScriptError(t.type->name + " has no operation '" + t.path.front() + "'");
+    const bool fits = (op->arg == ArgKind::None && argument.is_null()) ||
+                      (op->arg == ArgKind::Int && argument.is_number_integer()) ||
+                      (op->arg == ArgKind::Bool && argument.is_boolean()) ||
+                      (op->arg == ArgKind::Float && argument.is_number());
+    if (!fits) throw ScriptError("'" + typeDotOp + "' was given the wrong argument");
+    op->call(*t.component, argument);
+}
+
+nlohmann::json dumpFields(const Component& component) {
+    nlohmann::json out = nlohmann::json::object();
+    if (!component.typeInfo()) return out;
+    for (const auto& f : component.typeInfo()->fields) out[f.name] = f.get(component);
+    return out;
+}
+
+nlohmann::json parseScriptValue(const std::string& text) {
+    if (text.empty()) return "";
+    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_discarded() && (parsed.is_number() || parsed.is_boolean() || parsed.is_string())) return parsed;
+    return text;
+}
+
+}  // namespace cr

@@ -1,0 +1,137 @@
+#include "platform/runtime.h"
+
+#include <fstream>
+
+#include "platform/files.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/scene_loader.h"
+
+namespace cr {
+
+Runtime::Runtime(RuntimeConfig config)
+    : config_(std::move(config)),
+      random_(config_.seed),
+      prefs_(std::make_unique<PrefsStore>(config_.dataDir / "prefs.json", log_)),
+      files_(std::make_unique<FileReader>(config_.assetDir)),
+      systemLanguage_(config_.systemLanguage.empty() ? systemLanguageFromEnvironment() : config_.systemLanguage) {
+    log_.setEcho(config_.echoLog);
+}
+
+Runtime::~Runtime() {
+    scene_.reset();  // components first, while every shared service still exists
+}
+
+std::filesystem::path Runtime::assetPath(const std::string& name) const {
+    auto shipped = config_.assetDir / name;
+    if (std::filesystem::exists(shipped)) return shipped;
+    auto generated = config_.generatedAssetDir / name;
+    if (std::filesystem::exists(generated)) return generated;
+    return shipped;
+}
+
+bool Runtime::assetExists(const std::string& name) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(config_.assetDir / name, ec) ||
+           std::filesystem::is_regular_file(config_.generatedAssetDir / name, ec);
+}
+
+static bool isPlainSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+bool Runtime::loadScene(const std::string& name) {
+    pendingLoad_.reset();
+    if (!isPlainSceneName(name)) {
+        log_.write("error: scene name '" + name + "' refused: only letters, digits, '_' and '-' are allowed");
+        return false;
+    }
+    const std::string file = "assets/scenes/" + name + ".json";
+    std::ifstream in(config_.assetDir / "scenes" / (name + ".json"));
+    if (!in) {
+        log_.write("error: scene '" + name + "' not found (" + file + ")");
+        return false;
+    }
+    const Json parsed = Json::parse(in, nullptr, false);
+    if (parsed.is_discarded()) {
+        log_.write("error: scene '" + name + "' refused: " + file + " is not valid JSON");
+        return false;
+    }
+    auto next = std::make_unique<Scene>(*this, name);
+    for (auto& setup : sceneSetups_) setup(*next);
+    const LoadResult built = buildScene(*this, *next, parsed, file);
+    if (!built.ok) {
+        log_.write("error: scene '" + name + "' refused: " + built.error);
+        return false;
+    }
+    scene_.reset();  // the old scene's components go before the new scene's creation steps
+    scene_ = std::move(next);
+    fixedAccumulator_ = 0;
+    scene_->createAll();
+    return true;
+}
+
+// One frame, always in this order:
+//   1. deliver finished file reads (their handlers run on the game thread);
+//   2. advance game time by the scaled frame length;
+//   3. start-up steps of components created since the last frame;
+//   4. as many physics steps as the accumulated scaled time allows: every component's fixed step, then the
+//      world step with its contact and trigger reports (newly created components start before each step);
+//   5. per-frame steps;
+//   6. timed sequences whose waits are over;
+//   7. late systems (interpolation, animation, audio), then frame listeners (the window draws);
+//   8. destroyed objects are freed; a scene load asked for during the frame happens now.
+void Runtime::frame(double unscaledDt) {
+    files_->deliver();
+    Scene* scene = scene_.get();
+    time_.unscaledDeltaTime = static_cast<float>(unscaledDt);
+    time_.deltaTime = static_cast<float>(unscaledDt * time_.timeScale);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaledDt;
+    ++time_.frameCount;
+    if (scene) {
+        scene->startPending();
+        fixedAccumulator_ += time_.deltaTime;
+        int steps = 0;
+        constexpr int kMaxStepsPerFrame = 10;  // a stalled frame must not snowball into ever more steps
+        while (time_.fixedDeltaTime > 0 && fixedAccumulator_ >= time_.fixedDeltaTime && steps < kMaxStepsPerFrame) {
+            const float dt = time_.fixedDeltaTime;
+            fixedAccumulator_ -= dt;
+            ++steps;
+            time_.inFixedStep = true;
+            scene->fixedStep(dt);
+            time_.inFixedStep = false;
+            scene->startPending();
+        }
+        if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
+        time_.fixedInterpolation =
+            time_.fixedDeltaTime > 0 ? static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime) : 0.0f;
+        scene->startPending();
+        scene->frameStep();
+        scene->runSequences(time_.time, time_.frameCount);
+        scene->lateFrame(time_.deltaTime);
+    }
+    for (auto& listener : frameListeners_) listener();
+    finishFrame();
+}
+
+void Runtime::finishFrame() {
+    if (scene_) scene_->flushDestroyed();
+    if (pendingLoad_) {
+        const std::string name = *pendingLoad_;
+        loadScene(name);
+    }
+}
+
+void Runtime::notifyPause(bool paused) {
+    if (scene_) scene_->broadcastPause(paused);
+}
+
+void Runtime::notifyQuit() {
+    if (scene_) scene_->broadcastQuit();
+}
+
+}  // namespace cr

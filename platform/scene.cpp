@@ -1,0 +1,267 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/runtime.h"
+
+namespace cr {
+
+Scene::Scene(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    sequences_.clear();
+    for (auto& c : components_)
+        if (c->created_ && !c->removed_) c->onDestroy();
+    pendingStart_.clear();
+    doomed_.clear();
+    roots_.clear();
+    components_.clear();
+    // Systems last: components let go of their bodies and joints above.
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    if (parent) {
+        object->parent_ = parent;
+        parent->children_.push_back(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    return ref;
+}
+
+void Scene::setParent(GameObject& object, GameObject* parent) {
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == &object) return;  // would make a cycle
+    auto& from = object.parent_ ? object.parent_->children_ : roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& o) { return o.get() == &object; });
+    if (it == from.end()) return;
+    const Vec3 worldPos = object.position();
+    const float worldRot = object.rotation();
+    auto owned = *it;
+    from.erase(it);
+    object.parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(std::move(owned));
+    object.setPosition(worldPos);
+    object.setRotation(worldRot);
+    object.refreshLive();
+}
+
+void Scene::collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const {
+    if (o->destroyed_) return;
+    out.push_back(o.get());
+    for (auto& c : o->children_) collect(c, out);
+}
+
+std::vector<GameObject*> Scene::allObjects() const {
+    std::vector<GameObject*> out;
+    for (auto& r : roots_) collect(r, out);
+    return out;
+}
+
+// Name and tag searches see shown objects only, as a player would; paths in data files see all.
+GameObject* Scene::find(std::string_view name) const {
+    for (auto* o : allObjects())
+        if (o->name() == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (auto* o : allObjects())
+        if (o->tag() == tag && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto* o : allObjects())
+        if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+    return out;
+}
+
+GameObject* Scene::findPath(std::string_view path, const GameObject* from) const {
+    const GameObject* at = from;
+    bool atRoot = false;
+    if (path.starts_with('/')) {
+        atRoot = true;
+        at = nullptr;
+        path.remove_prefix(1);
+    }
+    if (path.empty()) return atRoot ? nullptr : const_cast<GameObject*>(at);
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part == "." || part.empty()) continue;
+        if (part == "..") {
+            if (!at) return nullptr;
+            at = at->parent_;
+            if (!at) atRoot = true;
+            continue;
+        }
+        const GameObject* next = nullptr;
+        if (at) {
+            next = at->findChild(part);
+        } else if (atRoot) {
+            for (auto& r : roots_)
+                if (!r->destroyed_ && r->name() == part) {
+                    next = r.get();
+                    break;
+                }
+        }
+        if (!next) return nullptr;
+        at = next;
+        atRoot = false;
+    }
+    return const_cast<GameObject*>(at);
+}
+
+void Scene::destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    // Children first, so a component never sees its parent gone before itself.
+    for (auto& child : object.children_) destroy(*child);
+    object.destroyed_ = true;
+    for (auto& c : object.components_) {
+        if (c->created_ && !c->removed_) c->onDestroy();
+        c->lastLive_ = false;
+    }
+    dirty_ = true;
+}
+
+void Scene::registerComponent(const std::shared_ptr<Component>& component) {
+    components_.push_back(component);
+    if (loaded_) component->refreshLive();
+}
+
+void Scene::create(Component& c) {
+    c.created_ = true;
+    guarded(c, "creation step", [&] { c.onCreate(); });
+    scheduleStart(c);
+}
+
+void Scene::scheduleStart(Component& c) {
+    if (!c.started_) pendingStart_.push_back(c.shared_from_this());
+}
+
+void Scene::guarded(Component& c, const char* what, const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        runtime_->log().write("error: " + c.typeName() + " on '" + c.object().name() + "' failed in its " + what +
+                              ": " + e.what());
+    }
+}
+
+void Scene::createAll() {
+    loaded_ = true;
+    const auto snapshot = components_;
+    for (auto& c : snapshot) c->refreshLive();  // every creation step of the scene...
+    startPending();                              // ...before any start-up step
+}
+
+void Scene::startPending() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (auto& c : batch) {
+            if (c->started_ || !c->isLive()) continue;
+            c->started_ = true;
+            guarded(*c, "start-up step", [&] { c->onStart(); });
+        }
+    }
+}
+
+template <class F>
+void Scene::forEachStarted(const char* what, F&& f) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i].get();
+        if (c->started_ && c->isLive()) guarded(*c, what, [&] { f(*c); });
+    }
+}
+
+void Scene::fixedStep(float dt) {
+    forEachStarted("physics step", [](Component& c) { c.onFixedStep(); });
+    for (auto* s : systemOrder_) s->fixedStep(dt);
+}
+
+void Scene::frameStep() {
+    forEachStarted("per-frame step", [](Component& c) { c.onFrame(); });
+}
+
+void Scene::lateFrame(float dt) {
+    for (auto* s : systemOrder_) s->lateFrame(dt);
+}
+
+void Scene::broadcastPause(bool paused) {
+    forEachStarted("pause notification", [paused](Component& c) { c.onAppPause(paused); });
+}
+
+void Scene::broadcastQuit() {
+    forEachStarted("quit notification", [](Component& c) { c.onAppQuit(); });
+}
+
+void Scene::startSequence(Component& owner, Sequence sequence) {
+    if (!sequence.valid() || owner.gone()) return;
+    double wait = 0;
+    try {
+        wait = sequence.resume();
+    } catch (const std::exception& e) {
+        runtime_->log().write("error: a sequence of " + owner.typeName() + " failed: " + e.what());
+        return;
+    }
+    if (sequence.done()) return;
+    const auto& time = runtime_->time();
+    sequences_.push_back({std::move(sequence), owner.weak_from_this(), owner.object().weak_from_this(),
+                          time.time + wait, time.frameCount});
+}
+
+void Scene::runSequences(double gameTime, long frame) {
+    const size_t count = sequences_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Running& r = sequences_[i];
+        if (r.sequence.done()) continue;
+        auto owner = r.owner.lock();
+        auto object = r.object.lock();
+        if (!owner || owner->gone() || !object || object->destroyed()) {
+            r.sequence = Sequence{};  // the object is gone: the sequence ends
+            continue;
+        }
+        // A sequence never resumes in the frame in which it began its wait.
+        if (r.suspendedFrame >= frame || gameTime < r.resumeAt) continue;
+        try {
+            const double wait = sequences_[i].sequence.resume();
+            sequences_[i].resumeAt = gameTime + wait;
+            sequences_[i].suspendedFrame = frame;
+        } catch (const std::exception& e) {
+            runtime_->log().write("error: a sequence of " + owner->typeName() + " failed: " + e.what());
+            sequences_[i].sequence = Sequence{};
+        }
+    }
+    std::erase_if(sequences_, [](const Running& r) { return r.sequence.done(); });
+}
+
+void Scene::flushDestroyed() {
+    if (!dirty_) return;
+    dirty_ = false;
+    auto sweep = [](auto& list) { std::erase_if(list, [](auto& o) { return o->destroyed_; }); };
+    std::vector<GameObject*> stack;
+    sweep(roots_);
+    for (auto& r : roots_) stack.push_back(r.get());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        sweep(o->children_);
+        std::erase_if(o->components_, [](auto& c) { return c->removed_; });
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    std::erase_if(components_, [](auto& c) { return c->gone(); });
+    std::erase_if(pendingStart_, [](auto& c) { return c->gone(); });
+}
+
+}  // namespace cr

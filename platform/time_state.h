@@ -1,0 +1,18 @@
+#pragma once
+// Global time: survives scene loads (slow motion and pause set it; the frame loop reads it).
+namespace cr {
+
+struct TimeState {
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;  // length of one physics step, in game seconds
+    int targetFrameRate = 60;
+    float deltaTime = 0;           // scaled length of the current frame
+    float unscaledDeltaTime = 0;
+    double time = 0;               // scaled game time since start-up
+    double unscaledTime = 0;
+    long frameCount = 0;
+    bool inFixedStep = false;
+    float fixedInterpolation = 0;  // how far the frame lies between the last physics step and the next (0..1)
+};
+
+}  // namespace cr
