@@ -1,0 +1,301 @@
+// The frame loop and object lifecycle, driven through a real runtime with scene files of the test's own.
+#include <gtest/gtest.h>
+
+#include "support/probe.h"
+#include "support/test_runtime.h"
+
+namespace crtest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto config = testConfig(dir.path() / "data");
+        config.assetDir = dir.path() / "assets";
+        runtime = makeRuntime(config);
+        registerProbe(runtime->registry());
+    }
+    void scene(const std::string& name, const std::string& json) {
+        writeFile(dir.path() / "assets" / "scenes" / (name + ".json"), json);
+    }
+    void templ(const std::string& name, const std::string& json) {
+        writeFile(dir.path() / "assets" / "templates" / (name + ".json"), json);
+    }
+    ProbeLog& log() { return runtime->shared<ProbeLog>(); }
+    Probe* probe(const std::string& objectName) {
+        auto* o = runtime->activeScene()->find(objectName);
+        return o ? o->getComponent<Probe>() : nullptr;
+    }
+
+    TempDir dir;
+    std::unique_ptr<cr::Runtime> runtime;
+};
+
+constexpr const char* kThreeObjects = R"({"objects": [
+  {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+  {"name": "B", "components": [{"type": "Probe", "label": "b"}],
+   "children": [{"name": "C", "active": false, "components": [{"type": "Probe", "label": "c"}]}]}
+]})";
+
+TEST_F(RuntimeTest, EveryCreationStepRunsBeforeAnyStartUpAndHiddenObjectsGetNoCalls) {
+    scene("S", kThreeObjects);
+    ASSERT_TRUE(runtime->loadScene("S"));
+    EXPECT_EQ(log().lines, (Lines{"create:a", "create:b", "start:a", "start:b"}));
+
+    log().clear();
+    runFrames(*runtime, 3);  // 3 frames of 1/60 s: one physics step lands in frame 2 (0.0333 ≥ 0.02)
+    EXPECT_EQ(linesStarting(log(), "frame:"), (Lines{"frame:a", "frame:b", "frame:a", "frame:b", "frame:a", "frame:b"}));
+    EXPECT_TRUE(linesStarting(log(), "create:").empty());
+    for (auto& l : log().lines) EXPECT_EQ(l.find(":c"), std::string::npos) << l;
+}
+
+TEST_F(RuntimeTest, ShowingAnObjectCreatesAndStartsItsComponentsBeforeTheirFirstFrame) {
+    scene("S", kThreeObjects);
+    ASSERT_TRUE(runtime->loadScene("S"));
+    runtime->activeScene()->findPath("/B/C", nullptr)->setActive(true);
+    EXPECT_EQ(log().lines.back(), "create:c");  // at once
+    log().clear();
+    runFrames(*runtime, 1);
+    const Lines c = [&] {
+        Lines out;
+        for (auto& l : log().lines)
+            if (l.ends_with(":c")) out.push_back(l);
+        return out;
+    }();
+    ASSERT_GE(c.size(), 2u);
+    EXPECT_EQ(c[0], "start:c");
+    EXPECT_EQ(c.back(), "frame:c");
+}
+
+TEST_F(RuntimeTest, AComponentAddedDuringPlayStartsBeforeItsFirstFrame) {
+    scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    bool added = false;
+    log().onFrameHook = [&](Probe& p) {
+        if (added || p.label != "a") return;
+        added = true;
+        p.object().addComponent<Probe>()->label = "late";
+    };
+    log().clear();
+    runFrames(*runtime, 2);
+    // Created at once during a's frame step (its label is set after creation, so the creation line has
+    // none); started at the beginning of the next frame, before its first per-frame step.
+    const Lines expected{"frame:a", "create:", "start:late", "frame:a", "frame:late"};
+    Lines got;
+    for (auto& l : log().lines)
+        if (l.rfind("fixed:", 0) != 0) got.push_back(l);
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(RuntimeTest, SixtyFramesRunFiftyPhysicsStepsAndTheStepFollowsTheGlobalLength) {
+    scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    runFrames(*runtime, 60);
+    EXPECT_EQ(probe("A")->fixedSteps, 50);
+    runtime->time().timeScale = 0.5f;
+    runtime->time().fixedDeltaTime = 0.01f;  // slow motion keeps 50 steps per real second
+    runFrames(*runtime, 60);
+    EXPECT_NEAR(probe("A")->fixedSteps, 100, 1);
+    runtime->time().timeScale = 0;
+    runFrames(*runtime, 60);
+    EXPECT_NEAR(probe("A")->fixedSteps, 100, 1);  // paused: no physics
+    EXPECT_EQ(probe("A")->frames, 180);           // but frames go on
+}
+
+struct WaitCase {
+    const char* name;
+    float timeScale;
+    int framesBeforeEnd;  // the wait of 1 s is over after this many 1/60 s frames, not before
+};
+
+class SequenceTimeScale : public RuntimeTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(SequenceTimeScale, WaitsCountScaledGameTime) {
+    const WaitCase& c = GetParam();
+    scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "waitSeconds": 1}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    runtime->time().timeScale = c.timeScale;
+    log().clear();
+    probe("A")->StartWaiter();
+    EXPECT_EQ(log().lines, (Lines{"wait-begin:a"}));  // the first step runs at once
+    int frames = 0;
+    while (linesStarting(log(), "wait-end:").empty() && frames < 400) {
+        runFrames(*runtime, 1);
+        ++frames;
+    }
+    if (c.framesBeforeEnd < 0) {
+        EXPECT_TRUE(linesStarting(log(), "wait-end:").empty()) << "a wait must stand still at time scale 0";
+    } else {
+        EXPECT_NEAR(frames, c.framesBeforeEnd, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SequenceTimeScale,
+                         ::testing::Values(WaitCase{"normal", 1.0f, 60}, WaitCase{"half", 0.5f, 120},
+                                           WaitCase{"paused", 0.0f, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeTest, PausedWaitResumesWhereItStoodOnceTimeRunsAgain) {
+    scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a", "waitSeconds": 1}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    probe("A")->StartWaiter();
+    runFrames(*runtime, 30);  // half the wait
+    runtime->time().timeScale = 0;
+    runFrames(*runtime, 300);
+    EXPECT_TRUE(linesStarting(log(), "wait-end:").empty());
+    runtime->time().timeScale = 1;
+    runFrames(*runtime, 29);
+    EXPECT_TRUE(linesStarting(log(), "wait-end:").empty());
+    runFrames(*runtime, 2);
+    EXPECT_EQ(linesStarting(log(), "wait-end:").size(), 1u);
+}
+
+TEST_F(RuntimeTest, DestroyingAnObjectEndsItsSequencesAndCallsAtOnceAndFreesItAtTheEndOfTheFrame) {
+    scene("S", R"({"objects": [
+      {"name": "Killer", "components": [{"type": "Probe", "label": "killer", "target": "/Victim"}]},
+      {"name": "Victim", "components": [{"type": "Probe", "label": "victim", "waitSeconds": 0.1}],
+       "children": [{"name": "Child", "components": [{"type": "Probe", "label": "child"}]}]}
+    ]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    probe("Victim")->StartWaiter();
+    std::weak_ptr<cr::GameObject> victim = runtime->activeScene()->find("Victim")->weak_from_this();
+    bool refEmptyInsideFrame = false;
+    log().onFrameHook = [&](Probe& p) {
+        if (p.label != "killer" || !p.target) return;
+        cr::ObjectRef target = p.target;
+        p.scene().destroy(*target);
+        refEmptyInsideFrame = !target && !p.target;
+        EXPECT_FALSE(victim.expired()) << "memory stays until the end of the frame";
+    };
+    log().clear();
+    runFrames(*runtime, 1);
+    EXPECT_TRUE(refEmptyInsideFrame);
+    EXPECT_TRUE(victim.expired());
+    EXPECT_EQ(runtime->activeScene()->find("Child"), nullptr);
+    // The victim and its child came after the killer in the frame order: neither got its frame step.
+    EXPECT_EQ(log().lines, (Lines{"frame:killer", "destroy:child", "destroy:victim"}));
+    log().onFrameHook = nullptr;
+    runFrames(*runtime, 20);
+    EXPECT_TRUE(linesStarting(log(), "wait-end:").empty()) << "the sequence ended with its object";
+}
+
+TEST_F(RuntimeTest, ALoadAskedForDuringAFrameHappensAfterIt) {
+    scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+    scene("T", R"({"objects": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    log().onFrameHook = [&](Probe& p) {
+        if (p.label == "a") p.runtime().requestLoad("T");
+    };
+    log().clear();
+    runFrames(*runtime, 1);
+    EXPECT_EQ(runtime->activeScene()->name(), "T");
+    const Lines& l = log().lines;
+    ASSERT_GE(l.size(), 4u);
+    EXPECT_EQ(l[0], "frame:a");
+    // The old scene's components go before the new scene's creation steps.
+    EXPECT_EQ(l[1], "destroy:a");
+    EXPECT_EQ(l[2], "create:b");
+    EXPECT_EQ(l[3], "start:b");
+}
+
+TEST_F(RuntimeTest, PauseAndQuitNotificationsReachLiveComponentsOnly) {
+    scene("S", kThreeObjects);
+    ASSERT_TRUE(runtime->loadScene("S"));
+    log().clear();
+    runtime->notifyPause(true);
+    runtime->notifyPause(false);
+    runtime->notifyQuit();
+    EXPECT_EQ(log().lines, (Lines{"pause:a", "pause:b", "resume:a", "resume:b", "quit:a", "quit:b"}));
+}
+
+TEST_F(RuntimeTest, TemplateCopiesMadeDuringPlayGetTheirStepsAndKeepTheirOwnReferences) {
+    templ("pair", R"({"name": "Pair", "components": [{"type": "Probe", "label": "root", "target": "Inner"}],
+                      "children": [{"name": "Inner", "position": [1, 0]}]})");
+    scene("S", R"({"objects": [{"name": "Placed", "template": "pair", "position": [5, 0],
+                                 "set": {"Probe.label": "placed"}}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    EXPECT_EQ(probe("Placed")->label, "placed");
+    auto* copy = cr::instantiateTemplate(*runtime->activeScene(), cr::TemplateName{"pair"}, {10, 2, 0});
+    ASSERT_NE(copy, nullptr);
+    auto* p = copy->getComponent<Probe>();
+    EXPECT_EQ(p->target.get(), copy->findChild("Inner"));
+    EXPECT_FLOAT_EQ(copy->findChild("Inner")->position().x, 11);
+    EXPECT_EQ(log().lines.back(), "create:root");
+    runFrames(*runtime, 1);
+    EXPECT_EQ(p->frames, 1);
+}
+
+TEST_F(RuntimeTest, WorldTransformsComposeRotationScaleAndParents) {
+    scene("S", R"({"objects": [{"name": "P", "position": [10, 0], "rotation": 90, "scale": [2, 2],
+                                 "children": [{"name": "K", "position": [1, 0], "rotation": 10}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    auto* k = runtime->activeScene()->findPath("/P/K", nullptr);
+    EXPECT_NEAR(k->position().x, 10, 1e-4);
+    EXPECT_NEAR(k->position().y, 2, 1e-4);
+    EXPECT_NEAR(k->rotation(), 100, 1e-4);
+    k->setPosition({0, 0, 0});
+    EXPECT_NEAR(k->position().x, 0, 1e-4);
+    EXPECT_NEAR(k->position().y, 0, 1e-4);
+    k->setRotation(0);
+    EXPECT_NEAR(k->localRotation(), -90, 1e-4);
+}
+
+// ---- refused scene files ----
+
+struct BadScene {
+    const char* name;
+    const char* json;
+    std::vector<const char*> mustMention;  // file, object, field, what is wrong
+};
+
+class SceneErrors : public RuntimeTest, public ::testing::WithParamInterface<BadScene> {};
+
+TEST_P(SceneErrors, AreRefusedWithAClearErrorAndTheGameStaysInItsScene) {
+    scene("Good", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("Good"));
+    scene("Bad", GetParam().json);
+    templ("self", R"({"template": "self"})");
+    EXPECT_FALSE(runtime->loadScene("Bad"));
+    EXPECT_EQ(runtime->activeScene()->name(), "Good");
+    ASSERT_FALSE(runtime->log().lines().empty());
+    const std::string& line = runtime->log().lines().back();
+    for (const char* word : GetParam().mustMention) EXPECT_NE(line.find(word), std::string::npos) << line;
+    runFrames(*runtime, 2);  // and the game goes on
+    EXPECT_EQ(probe("A")->frames, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SceneErrors,
+    ::testing::Values(
+        BadScene{"UnknownType", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+                 {"assets/scenes/Bad.json", "/X", "unknown component type", "Nope"}},
+        BadScene{"UnknownField", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "lable": "x"}]}]})",
+                 {"Bad.json", "/X", "Probe.lable", "unknown field"}},
+        BadScene{"WrongKind", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "label": 5}]}]})",
+                 {"Bad.json", "/X", "Probe.label", "expected a string"}},
+        BadScene{"DanglingReference",
+                 R"({"objects": [{"name": "X", "components": [{"type": "Probe", "target": "/Nowhere"}]}]})",
+                 {"Bad.json", "/X", "Probe.target", "/Nowhere"}},
+        BadScene{"CodeFilledField", R"({"objects": [{"name": "X", "components": [{"type": "Probe", "frames": 3}]}]})",
+                 {"Bad.json", "Probe.frames", "cannot be set"}},
+        BadScene{"LayerOutOfRange", R"({"objects": [{"name": "X", "layer": 40}]})", {"Bad.json", "/X", "layer"}},
+        BadScene{"UnknownObjectKey", R"({"objects": [{"name": "X", "colour": "red"}]})", {"Bad.json", "X", "colour"}},
+        BadScene{"MissingTemplate", R"({"objects": [{"template": "ghost"}]})", {"Bad.json", "ghost"}},
+        BadScene{"TemplateUsesItself", R"({"objects": [{"template": "self"}]})", {"nest too deeply"}},
+        BadScene{"NotJson", R"({"objects": [)", {"Bad.json", "not valid JSON"}},
+        BadScene{"NoObjectsList", R"({"things": []})", {"Bad.json", "things"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RuntimeTest, SceneNamesThatLeaveTheScenesFolderAreRefused) {
+    scene("Good", R"({"objects": []})");
+    ASSERT_TRUE(runtime->loadScene("Good"));
+    for (const char* name : {"../Good", "/etc/passwd", "a/b", ""}) {
+        EXPECT_FALSE(runtime->loadScene(name)) << name;
+        EXPECT_EQ(runtime->activeScene()->name(), "Good");
+    }
+}
+
+}  // namespace
+}  // namespace crtest
