@@ -15,6 +15,7 @@ namespace crtest {
 struct ProbeLog {
     std::vector<std::string> lines;
     std::function<void(class Probe&)> onFrameHook;  // lets a test act from inside a per-frame step
+    std::function<void(class Probe&)> onStartHook;  // ...or from inside a start-up step
     void clear() { lines.clear(); }
 };
 
@@ -27,7 +28,10 @@ public:
     int fixedSteps = 0;
 
     void onCreate() override { note("create"); }
-    void onStart() override { note("start"); }
+    void onStart() override {
+        note("start");
+        if (auto& hook = log().onStartHook) hook(*this);
+    }
     void onFrame() override {
         ++frames;
         note("frame");
