@@ -16,9 +16,11 @@ struct AssetName {
 struct SpriteKind { static constexpr const char* folder = "sprites/"; static constexpr const char* suffix = ""; };
 struct AudioClipKind { static constexpr const char* folder = "sounds/"; static constexpr const char* suffix = ""; };
 struct TemplateKind { static constexpr const char* folder = "templates/"; static constexpr const char* suffix = ".json"; };
+struct AnimationKind { static constexpr const char* folder = "animations/"; static constexpr const char* suffix = ".json"; };
 
 using SpriteName = AssetName<SpriteKind>;
 using AudioClipName = AssetName<AudioClipKind>;
 using TemplateName = AssetName<TemplateKind>;
+using AnimationName = AssetName<AnimationKind>;  // an animator's controller, assets/animations/NAME.json
 
 }  // namespace cr
