@@ -23,17 +23,32 @@ void need(const ScriptLine& line, size_t min, size_t max, const char* usage) {
     if (line.args.size() < min || line.args.size() > max) throw ScriptError(std::string("usage: ") + usage);
 }
 
+// "OBJECT NAME/TYPE.MEMBER rest of line": object names may hold spaces ("Main Camera"), so the target runs
+// up to the first word that contains a dot; what follows is the value or argument.
+std::pair<std::string, std::string> splitTarget(const ScriptLine& line, const char* usage) {
+    std::string target;
+    size_t i = 0;
+    for (; i < line.args.size(); ++i) {
+        target += (target.empty() ? "" : " ") + line.args[i];
+        if (line.args[i].find('.') != std::string::npos) break;
+    }
+    if (i == line.args.size()) throw ScriptError(std::string("usage: ") + usage);
+    const size_t at = line.rest.find(line.args[i]) + line.args[i].size();
+    const size_t begin = line.rest.find_first_not_of(" \t", at);
+    return {target, begin == std::string::npos ? std::string() : line.rest.substr(begin)};
+}
+
 }  // namespace
 
 void addCoreScriptActions(ScriptActions& actions) {
     actions.add("call", [](Runtime& rt, const ScriptLine& l) {
-        need(l, 1, 2, "call TYPE.OP [ARG]");
-        callOperation(rt, l.args[0], l.args.size() == 2 ? parseScriptValue(l.args[1]) : nlohmann::json());
+        const auto [target, argument] = splitTarget(l, "call TYPE.OP [ARG]");
+        callOperation(rt, target, argument.empty() ? nlohmann::json() : parseScriptValue(argument));
     });
     actions.add("set", [](Runtime& rt, const ScriptLine& l) {
-        if (l.args.size() < 2) throw ScriptError("usage: set TYPE.FIELD VALUE");
-        const std::string value = l.rest.substr(l.rest.find(l.args[0]) + l.args[0].size());
-        writeField(rt, l.args[0], parseScriptValue(value.substr(value.find_first_not_of(" \t"))));
+        const auto [target, value] = splitTarget(l, "set TYPE.FIELD VALUE");
+        if (value.empty()) throw ScriptError("usage: set TYPE.FIELD VALUE");
+        writeField(rt, target, parseScriptValue(value));
     });
     actions.add("dump", [](Runtime& rt, const ScriptLine& l) {
         need(l, 0, 0, "dump");
