@@ -1,0 +1,35 @@
+#pragma once
+// The pixel size at which to rasterise a sprite drawn at a given size. The raster covers the drawn size
+// in both directions (it is only ever scaled down when drawn, never blown up) and is rounded up to steps
+// of 1/32 octave, so a zooming camera reuses a few cached rasters instead of rasterising every frame;
+// the largest step down is about 2 %, which reads as sharp.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math.h"
+
+namespace cr {
+
+struct RasterSize {
+    int w = 0, h = 0;
+    bool operator==(const RasterSize&) const = default;
+};
+
+constexpr int kMaxRasterSide = 4096;
+
+// `drawn` in pixels, `intrinsic` the SVG's own size in its units. Empty when nothing would show.
+inline RasterSize rasterSizeFor(Vec2 drawn, Vec2 intrinsic, int maxSide = kMaxRasterSide) {
+    if (!(drawn.x >= 0.5f && drawn.y >= 0.5f) || !(intrinsic.x > 0 && intrinsic.y > 0)) return {};
+    float scale = std::max(drawn.x / intrinsic.x, drawn.y / intrinsic.y);
+    // A sprite stretched far out of its shape would need a huge raster to cover both sides; past four
+    // times the drawn area, take the area's worth and let the long side stretch.
+    const float area = drawn.x * drawn.y * 4;
+    if (intrinsic.x * intrinsic.y * scale * scale > area) scale = std::sqrt(area / (intrinsic.x * intrinsic.y));
+    scale = std::exp2(std::ceil(std::log2(scale) * 32.0f - 1e-4f) / 32.0f);
+    const float longest = std::max(intrinsic.x, intrinsic.y) * scale;
+    if (longest > static_cast<float>(maxSide)) scale *= static_cast<float>(maxSide) / longest;
+    return {std::clamp(static_cast<int>(std::ceil(intrinsic.x * scale - 1e-3f)), 1, maxSide),
+            std::clamp(static_cast<int>(std::ceil(intrinsic.y * scale - 1e-3f)), 1, maxSide)};
+}
+
+}  // namespace cr

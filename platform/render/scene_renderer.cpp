@@ -1,0 +1,135 @@
+#include "platform/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/render/ortho_camera.h"
+#include "platform/render/render_world.h"
+#include "platform/render/sdl_painter.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/terrain_renderer.h"
+#include "platform/render/ui_link.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace cr {
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes,
+                             size_t textBudgetBytes)
+    : renderer_(renderer),
+      runtime_(runtime),
+      sprites_(renderer, runtime, spriteBudgetBytes),
+      text_(renderer, runtime.log(), textBudgetBytes) {}
+
+UiRect SceneRenderer::viewport() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return letterbox(static_cast<float>(w), static_cast<float>(h));
+}
+
+void SceneRenderer::render(Scene* scene) {
+    stats_ = {};
+    sprites_.beginFrame();
+    text_.beginFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!scene) return;
+    const UiRect vp = viewport();
+    if (vp.w < 1 || vp.h < 1) return;  // minimised
+    drawWorld(*scene, vp);
+    if (UiInput* ui = sceneUi(*scene)) {
+        SdlPainter painter(renderer_, sprites_, text_, vp);
+        ui->paint(painter);
+    }
+}
+
+void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
+    RenderWorld& world = RenderWorld::of(scene);
+    OrthoCamera* camera = world.activeCamera();
+    if (!camera) return;
+    const SDL_Rect clip{static_cast<int>(std::floor(vp.x)), static_cast<int>(std::floor(vp.y)),
+                        static_cast<int>(std::ceil(vp.w)), static_cast<int>(std::ceil(vp.h))};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    const Color bg = camera->background;
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    const CameraView view = camera->view(vp);
+
+    // Terrains and sprites in one list by order; equal orders keep the order they were created in.
+    struct Item {
+        int order;
+        SpriteRenderer* sprite;
+        TerrainRenderer* terrain;
+    };
+    std::vector<Item> items;
+    for (auto* t : world.terrains()) items.push_back({t->order, nullptr, t});
+    for (auto* s : world.sprites()) {
+        if (!camera->draws(s->renderingLayerMask)) continue;
+        items.push_back({s->order, s, nullptr});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (const Item& item : items) {
+        if (item.sprite)
+            drawSprite(*item.sprite, view);
+        else
+            drawTerrain(*item.terrain, view);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& view) {
+    const Color tint = sprite.color;
+    if (tint.a == 0 || sprite.sprite.empty()) return;
+    const GameObject& object = sprite.object();
+    const Vec2 size = sprite.localSize();
+    const Vec2 scale = object.lossyScale();
+    const Vec2 world{size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+    const Vec2 origin = object.position().xy();
+    // A circle around the pivot that holds the whole sprite, whatever its rotation.
+    const float reach = std::hypot(world.x * std::max(sprite.pivot.x, 1 - sprite.pivot.x),
+                                   world.y * std::max(sprite.pivot.y, 1 - sprite.pivot.y));
+    if (!view.sees(origin, reach)) {
+        ++stats_.spritesCulled;
+        return;
+    }
+    const float k = view.pixelsPerUnit();
+    const float w = world.x * k, h = world.y * k;
+    SDL_Texture* texture = sprites_.get(sprite.sprite, {w, h});
+    if (!texture) return;
+    const bool flipX = sprite.flipX != (scale.x < 0), flipY = sprite.flipY != (scale.y < 0);
+    // The pivot mirrors with the picture, so a flipped sprite turns about the same point of the object.
+    const float px = (flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * w;
+    const float py = (flipY ? sprite.pivot.y : 1 - sprite.pivot.y) * h;
+    const Vec2 at = view.worldToScreen(origin);
+    const SDL_FRect dst{at.x - px, at.y - py, w, h};
+    const SDL_FPoint centre{px, py};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, tint.a);
+    const float angle = -object.rotation();  // counter-clockwise in the world, SDL turns clockwise
+    if (angle == 0 && flip == 0)
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    ++stats_.spritesDrawn;
+}
+
+void SceneRenderer::drawTerrain(TerrainRenderer& terrain, const CameraView& view) {
+    mesh_.clear();
+    const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom};
+    buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh_);
+    if (mesh_.empty()) return;
+    vertices_.resize(mesh_.size());
+    for (size_t i = 0; i < mesh_.size(); ++i) {
+        const MeshVertex& m = mesh_[i];
+        vertices_[i] = {{m.position.x, m.position.y}, {m.color.r, m.color.g, m.color.b, m.color.a}, {0, 0}};
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    stats_.terrainTriangles += static_cast<int>(mesh_.size() / 3);
+}
+
+}  // namespace cr

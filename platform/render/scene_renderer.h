@@ -1,0 +1,48 @@
+#pragma once
+// Draws a scene into an SDL renderer at its output size: letterbox bars, the camera's background, the
+// world (terrains and sprites by order, through the active OrthoCamera), then the scene's UI on top.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/render/camera_view.h"
+#include "platform/render/scene_renderer_stats.h"
+#include "platform/render/sprite_cache.h"
+#include "platform/render/terrain_mesh.h"
+#include "platform/render/text_cache.h"
+
+namespace cr {
+
+class Runtime;
+class Scene;
+class SpriteRenderer;
+class TerrainRenderer;
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes, size_t textBudgetBytes);
+
+    // Draws the active state of `scene` (null: bars and black); does not present.
+    void render(Scene* scene);
+    const FrameStats& lastFrame() const { return stats_; }
+    const SpriteCache& sprites() const { return sprites_; }
+    // The 16:9 viewport within the current output.
+    UiRect viewport() const;
+
+private:
+    void drawWorld(Scene& scene, const UiRect& viewport);
+    void drawSprite(const SpriteRenderer& sprite, const CameraView& view);
+    void drawTerrain(TerrainRenderer& terrain, const CameraView& view);
+
+    SDL_Renderer* renderer_;
+    Runtime& runtime_;
+    SpriteCache sprites_;
+    TextCache text_;
+    FrameStats stats_;
+    std::vector<MeshVertex> mesh_;
+    std::vector<SDL_Vertex> vertices_;
+};
+
+}  // namespace cr

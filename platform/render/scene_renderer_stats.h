@@ -1,0 +1,11 @@
+#pragma once
+// What one drawn frame held.
+namespace cr {
+
+struct FrameStats {
+    int spritesDrawn = 0;
+    int spritesCulled = 0;
+    int terrainTriangles = 0;
+};
+
+}  // namespace cr

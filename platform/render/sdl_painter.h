@@ -1,0 +1,45 @@
+#pragma once
+// The renderer's side of the UI seam: paints UI calls in canvas units (1920 × 1080, y down) into the
+// letterboxed viewport of an SDL renderer. Text is centred vertically in its rectangle.
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/render/sprite_cache.h"
+#include "platform/render/text_cache.h"
+#include "platform/ui/ui_bridge.h"
+
+namespace cr {
+
+class SdlPainter : public UiPainter {
+public:
+    SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport);
+    ~SdlPainter() override;
+
+    void fillRect(const UiRect& rect, Color color) override;
+    void drawSprite(const SpriteName& sprite, const UiRect& rect, Color tint, float rotationDeg, Vec2 pivot) override;
+    void drawText(const std::string& utf8, const UiRect& rect, float fontSize, Color color, TextAlign align,
+                  bool wrap) override;
+    void drawBoldText(const std::string& utf8, const UiRect& rect, float fontSize, Color color, TextAlign align,
+                      bool wrap) override;
+    Vec2 measureText(const std::string& utf8, float fontSize) override;
+    void pushClip(const UiRect& rect) override;
+    void popClip() override;
+
+    // Canvas units → output pixels.
+    SDL_FRect toPixels(const UiRect& rect) const;
+
+private:
+    void text(const std::string& utf8, const UiRect& rect, float fontSize, Color color, TextAlign align, bool wrap,
+              bool bold);
+    void applyClip();
+
+    SDL_Renderer* renderer_;
+    SpriteCache& sprites_;
+    TextCache& text_;
+    UiRect viewport_;
+    float scale_;  // pixels per canvas unit
+    std::vector<SDL_Rect> clips_;
+};
+
+}  // namespace cr

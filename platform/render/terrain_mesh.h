@@ -1,0 +1,36 @@
+#pragma once
+// Triangles for a filled terrain in screen pixels: the earth under the chain down to the bottom line
+// (darkening with depth) and the grass band along the surface. Only segments inside the view are built.
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/render/camera_view.h"
+#include "platform/ui/ui_bridge.h"
+
+namespace cr {
+
+class GameObject;
+
+struct MeshVertex {
+    Vec2 position;  // pixels
+    Color color;
+};
+
+struct TerrainStyle {
+    Color earth, grass;
+    float grassWidth = 0.35f;
+    float bottom = -30;  // local y
+};
+
+// local → world as origin + x·axisX + y·axisY (an object's transform).
+struct Affine2 {
+    Vec2 origin, axisX{1, 0}, axisY{0, 1};
+    Vec2 operator()(Vec2 p) const { return origin + axisX * p.x + axisY * p.y; }
+    static Affine2 of(const GameObject& object);
+};
+
+// Appends three vertices per triangle to `out`.
+void buildTerrainMesh(const std::vector<Vec2>& local, const Affine2& toWorld, const TerrainStyle& style,
+                      const CameraView& view, std::vector<MeshVertex>& out);
+
+}  // namespace cr

@@ -1,0 +1,62 @@
+#pragma once
+// Text for one SDL renderer in DejaVu Sans (regular and bold, from fonts-dejavu-core): fonts opened per
+// pixel size, and rendered lines kept as white textures (tinted when drawn) within a byte budget.
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/math.h"
+#include "platform/ui/ui_bridge.h"
+
+namespace cr {
+
+class Log;
+
+struct TextTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;  // pixels
+};
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // `wrapPixels` > 0 breaks lines at that width, aligned within it.
+    TextTexture get(const std::string& utf8, int pixelSize, bool bold, int wrapPixels, TextAlign align);
+    // Width of the text and the height of a line, in pixels.
+    Vec2 measure(const std::string& utf8, int pixelSize, bool bold);
+    void beginFrame() { ++frame_; }
+    long rendered() const { return rendered_; }
+
+private:
+    struct Entry {
+        TextTexture text;
+        size_t bytes = 0;
+        long lastFrame = 0;
+        std::list<std::string>::iterator age;
+    };
+    TTF_Font* font(int pixelSize, bool bold);
+    void evict();
+
+    SDL_Renderer* renderer_;
+    Log& log_;
+    size_t budget_;
+    size_t bytes_ = 0;
+    long frame_ = 0;
+    long rendered_ = 0;
+    bool ttfReady_ = false;
+    bool warned_ = false;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::list<std::string> ages_;
+};
+
+}  // namespace cr

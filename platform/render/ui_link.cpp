@@ -1,0 +1,7 @@
+#include "platform/render/ui_link.h"
+
+namespace cr {
+
+UiInput* sceneUi(Scene& /*scene*/) { return nullptr; }
+
+}  // namespace cr
