@@ -80,6 +80,7 @@ bool Runtime::loadScene(const std::string& name) {
 //   3. start-up steps of components created since the last frame;
 //   4. as many physics steps as the accumulated scaled time allows: every component's fixed step, then the
 //      world step with its contact and trigger reports (newly created components start before each step);
+//      then the physics places interpolated bodies between the last two steps for display;
 //   5. per-frame steps;
 //   6. timed sequences whose waits are over;
 //   7. late systems (interpolation, animation, audio), then frame listeners (the window draws);
@@ -109,6 +110,7 @@ void Runtime::frame(double unscaledDt) {
         if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
         time_.fixedInterpolation =
             time_.fixedDeltaTime > 0 ? static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime) : 0.0f;
+        scene->afterFixedSteps();
         scene->startPending();
         scene->frameStep();
         scene->runSequences(time_.time, time_.frameCount);

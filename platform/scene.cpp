@@ -186,8 +186,13 @@ void Scene::forEachStarted(const char* what, F&& f) {
 }
 
 void Scene::fixedStep(float dt) {
+    for (auto* s : systemOrder_) s->beforeFixedStep(dt);
     forEachStarted("physics step", [](Component& c) { c.onFixedStep(); });
     for (auto* s : systemOrder_) s->fixedStep(dt);
+}
+
+void Scene::afterFixedSteps() {
+    for (auto* s : systemOrder_) s->afterFixedSteps();
 }
 
 void Scene::frameStep() {

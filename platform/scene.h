@@ -74,6 +74,7 @@ public:
     void createAll();  // creation steps of a freshly loaded scene, then start-up steps
     void startPending();
     void fixedStep(float dt);
+    void afterFixedSteps();
     void frameStep();
     void runSequences(double gameTime, long frame);
     void lateFrame(float dt);
