@@ -1,0 +1,75 @@
+#include "platform/audio/audio_engine.h"
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/runtime.h"
+
+namespace cr {
+
+AudioEngine::AudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device)
+    : runtime_(runtime), device_(std::move(device)) {}
+
+AudioEngine::~AudioEngine() = default;
+
+std::shared_ptr<const AudioClip> AudioEngine::clip(const std::string& assetPath) {
+    auto it = clips_.find(assetPath);
+    if (it != clips_.end()) return it->second;
+    std::string error;
+    auto loaded = loadWavClip(runtime_.assetPath(assetPath), error);
+    if (!loaded) {
+        runtime_.log().write("audio: cannot load " + assetPath + ": " + error + "; it plays as silence");
+        loaded = std::make_shared<AudioClip>();
+    } else if (loaded->frames() == 0) {
+        runtime_.log().write("audio: " + assetPath + " holds no samples; it plays as silence");
+    }
+    clips_.emplace(assetPath, loaded);
+    return loaded;
+}
+
+void AudioEngine::track(AudioSource& source) {
+    if (source.voiceId_ == 0) source.voiceId_ = newVoiceId();
+    if (source.tracked_) return;
+    source.tracked_ = true;
+    playing_.push_back(source.weak_from_this());
+}
+
+void AudioEngine::advance(double unscaledSeconds) {
+    const AudioMixer& mixer = audioMixer(runtime_);
+    voices_.clear();
+    std::erase_if(playing_, [&](const std::weak_ptr<Component>& weak) {
+        auto component = weak.lock();
+        if (!component) return true;
+        auto& source = static_cast<AudioSource&>(*component);
+        if (!source.gone()) source.advance(unscaledSeconds);
+        if (source.gone() || !source.isPlaying()) {
+            source.tracked_ = false;
+            return true;
+        }
+        voices_.push_back({source.voiceId(), source.serial(), source.loadedClip(),
+                           source.effectiveVolume() * mixer.groupGain(source.outputGroup.name),
+                           source.effectivePitch(), source.loop});
+        return false;
+    });
+    if (device_) device_->publish(voices_);
+}
+
+namespace {
+struct EngineSlot {
+    std::unique_ptr<AudioEngine> engine;
+};
+}  // namespace
+
+AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device) {
+    auto& slot = runtime.shared<EngineSlot>();
+    slot.engine = std::make_unique<AudioEngine>(runtime, std::move(device));
+    return *slot.engine;
+}
+
+AudioEngine& audioEngine(Runtime& runtime) {
+    auto& slot = runtime.shared<EngineSlot>();
+    if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(runtime, nullptr);
+    return *slot.engine;
+}
+
+}  // namespace cr

@@ -1,0 +1,57 @@
+#pragma once
+// The run's audio: the clip cache, the sources that are playing, and the sound device if there is one.
+//
+// Time: sounds run on unscaled (real) time. Slow motion does not slow them and a pause (time scale 0)
+// does not freeze them; what the game wants silent while paused it stops itself. Each frame the engine
+// moves every playing source's clock by the unscaled frame time × its pitch, ends finished one-shots, and
+// hands the voices to the device. Without a device (headless runs, or no sound hardware) the same clocks
+// run, so whether a source is playing never depends on having speakers.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/software_mixer.h"
+
+namespace cr {
+
+class AudioDevice;
+class AudioSource;
+class Component;
+class Runtime;
+
+class AudioEngine {
+public:
+    // `device` may be null: the engine then keeps time silently.
+    AudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device);
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // The clip at an asset path ("sounds/shot.wav"), read once per run. An unreadable file is logged once
+    // and gives an empty clip, which plays as silence and never counts as playing.
+    std::shared_ptr<const AudioClip> clip(const std::string& assetPath);
+    // A source that has just started playing; the engine keeps its clock running until it stops.
+    void track(AudioSource& source);
+    // Once per frame (the audio upkeep of every scene calls it).
+    void advance(double unscaledSeconds);
+    bool hasDevice() const { return device_ != nullptr; }
+    uint64_t newVoiceId() { return ++lastVoiceId_; }
+
+private:
+    Runtime& runtime_;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::vector<std::weak_ptr<Component>> playing_;
+    std::vector<VoiceParams> voices_;  // reused for each hand-over
+    uint64_t lastVoiceId_ = 0;
+    std::unique_ptr<AudioDevice> device_;  // declared last: closed before the clips it plays go
+};
+
+// The run's engine. Created silent on first use if installAudio has not made one.
+AudioEngine& audioEngine(Runtime& runtime);
+// Makes the run's engine (installAudio does this once, before any scene).
+AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device);
+
+}  // namespace cr
