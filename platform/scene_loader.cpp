@@ -106,6 +106,11 @@ private:
         object.attach(component);
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type" || it.key() == "comment") continue;
+            if (it.key() == "enabled") {  // every component can start switched off
+                if (!it->is_boolean()) fail(file, label(object) + ": " + typeName + ".enabled", "expected true or false");
+                component->setEnabled(it->get<bool>());
+                continue;
+            }
             setField(object, *component, *type, it.key(), it.value(), file);
         }
     }

@@ -6,6 +6,7 @@
 // Object entry:  { "name": "Car", "tag": "Car", "layer": 8, "active": true,
 //                  "position": [x, y(, z)], "rotation": degrees, "scale": [sx, sy],
 //                  "components": [ { "type": "PlayerMove", "Speed": 3, "cam": "/Main Camera" } ],
+//                  (any component entry may also say "enabled": false)
 //                  "children": [ ...entries... ] }
 // Template use:  { "template": "cars/retro", "name": ..., "position": ..., (any of the keys above),
 //                  "set": { "PlayerMove.cam": "/Main Camera", "Wheel_back/RigidBody.mass": 20 } }

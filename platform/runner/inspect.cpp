@@ -116,6 +116,7 @@ void callOperation(Runtime& runtime, const std::string& typeDotOp, const nlohman
 
 nlohmann::json dumpFields(const Component& component) {
     nlohmann::json out = nlohmann::json::object();
+    out["enabled"] = component.enabled();
     if (!component.typeInfo()) return out;
     for (const auto& f : component.typeInfo()->fields) out[f.name] = f.get(component);
     return out;
