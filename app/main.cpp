@@ -6,6 +6,7 @@
 #include "platform/platform_setup.h"
 #include "platform/runner/headless.h"
 #include "platform/runtime.h"
+#include "platform/window/window_driver.h"
 
 int main(int argc, char** argv) {
     const cr::CommandLineResult parsed = cr::parseCommandLine(argc, argv);
@@ -27,9 +28,13 @@ int main(int argc, char** argv) {
     cr::addCoreScriptActions(actions);
     cr::installPlatform(runtime, actions);
 
-    if (!line.headless) {
-        std::fprintf(stderr, "craterrun: the window is not built yet; run with --headless\n");
-        return 2;
+    if (line.headless) return cr::runGame(runtime, line, actions, nullptr);
+    std::string error;
+    auto window = cr::WindowDriver::open(runtime, error);
+    if (!window) {
+        std::fprintf(stderr, "craterrun: no display can be opened (%s); use --headless to run without one\n",
+                     error.c_str());
+        return 1;
     }
-    return cr::runGame(runtime, line, actions, nullptr);
+    return cr::runGame(runtime, line, actions, window.get());
 }

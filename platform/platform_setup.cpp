@@ -2,16 +2,19 @@
 
 #include "platform/audio/audio_setup.h"
 #include "platform/registry.h"
+#include "platform/render/render_setup.h"
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
 
 namespace cr {
 
 void registerPlatformComponents(Registry& registry) {
+    registerRenderComponents(registry);
     registerAudioComponents(registry);
 }
 
-void installPlatform(Runtime& runtime, ScriptActions& /*actions*/) {
+void installPlatform(Runtime& runtime, ScriptActions& actions) {
+    installRender(runtime, actions);
     installAudio(runtime);
 }
 

@@ -194,11 +194,12 @@ AnimationController readController(const Json& data, const std::function<bool(co
     for (size_t i = 0; i < states.size(); ++i) {
         std::string where = indexed("states", i);
         Reader s(states[i], where);
-        s.onlyKeys({"name", "loop", "length", "frames", "tweens"});
+        if (!states[i].is_object()) s.fail("expected a JSON object");
         AnimState state;
         state.name = s.string("name");
         where += " \"" + state.name + "\"";
         Reader sn(states[i], where);
+        sn.onlyKeys({"name", "loop", "length", "frames", "tweens"});
         if (state.name.empty() || state.name == "any") sn.fail("a state needs a name other than \"any\"");
         if (stateIndex(c, state.name) >= 0) sn.fail("state \"" + state.name + "\" is declared twice");
         state.loop = sn.boolean("loop", false);

@@ -142,8 +142,10 @@ void Animator::advance(float dt) {
     }
     if (!controller_) return;
     if (std::isfinite(dt) && std::isfinite(speed)) time_ += std::max(0.0f, dt * speed);
-    takeTransition();  // one transition per frame: a cycle of states cannot spin
+    // The state reaches its pose for this moment (its last pose when it ends now) before it is left, so a
+    // tween always finishes on its final key. One transition a frame: a cycle of states cannot spin.
     apply();
+    if (takeTransition()) apply();
 }
 
 void Animator::apply() {

@@ -1,0 +1,260 @@
+#include "platform/window/window_driver.h"
+
+#include <map>
+
+#include <SDL.h>
+
+#include "platform/render/camera_view.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/ui_link.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/ui/ui_bridge.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/gamepad_keys.h"
+#include "platform/window/key_holds.h"
+#include "platform/window/pause_state.h"
+#include "platform/window/pointer_ids.h"
+
+namespace cr {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+constexpr size_t kSpriteBudget = 256u << 20;
+constexpr size_t kTextBudget = 32u << 20;
+
+PadButton padButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+        default: return PadButton::Other;
+    }
+}
+
+PadAxis padAxis(Uint8 axis) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+        case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+        default: return PadAxis::Other;
+    }
+}
+
+}  // namespace
+
+struct WindowDriver::Impl {
+    Runtime& runtime;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    FramePacer pacer;
+    PauseState pause;
+    KeyHolds holds;
+    PointerIds fingers;
+    struct Pad {
+        SDL_GameController* controller;
+        std::unique_ptr<GamepadKeys> keys;
+    };
+    std::map<SDL_JoystickID, Pad> pads;
+    bool subsystems = false;
+
+    explicit Impl(Runtime& rt) : runtime(rt) {}
+    ~Impl() {
+        for (auto& [id, pad] : pads) SDL_GameControllerClose(pad.controller);
+        scene.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (subsystems) SDL_QuitSubSystem(kSubsystems);
+    }
+
+    UiInput* ui() { return runtime.activeScene() ? sceneUi(*runtime.activeScene()) : nullptr; }
+
+    void draw() {
+        scene->render(runtime.activeScene());
+        SDL_RenderPresent(renderer);
+    }
+
+    // Window points (mouse) → output pixels → canvas units.
+    Vec2 canvasFromWindow(float x, float y) {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+        const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
+        return pixelsToCanvas({x * sx, y * sy}, letterbox(static_cast<float>(pw), static_cast<float>(ph)));
+    }
+    // Finger positions come as 0..1 of the window.
+    Vec2 canvasFromTouch(float x, float y) {
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        return pixelsToCanvas({x * static_cast<float>(pw), y * static_cast<float>(ph)},
+                              letterbox(static_cast<float>(pw), static_cast<float>(ph)));
+    }
+
+    void pointer(int id, PointerPhase phase, Vec2 at) {
+        if (UiInput* u = ui()) u->pointer(id, phase, at);
+    }
+    void key(const std::string& name, const std::string& holder, bool down) {
+        if (auto change = holds.set(name, holder, down))
+            if (UiInput* u = ui()) u->key(name, *change);
+    }
+    void keys(const std::vector<KeyChange>& changes) {
+        if (UiInput* u = ui())
+            for (const KeyChange& c : changes) u->key(c.key, c.down);
+    }
+
+    void setPause(PauseState::Reason reason, bool on) {
+        const auto change = pause.set(reason, on);
+        if (!change) return;
+        if (*change) {
+            // Whatever was held when the player looked away is let go, not stuck down on return.
+            if (UiInput* u = ui()) u->releaseAll();
+            holds.clear();
+            fingers.clear();
+        }
+        runtime.notifyPause(*change);
+    }
+
+    void toggleFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            runtime.log().write(std::string("warning: full screen cannot be switched: ") + SDL_GetError());
+    }
+
+    void openPad(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+        if (!c) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        if (pads.contains(id)) {
+            SDL_GameControllerClose(c);
+            return;
+        }
+        pads[id] = {c, std::make_unique<GamepadKeys>(holds, "pad" + std::to_string(id))};
+    }
+    void closePad(SDL_JoystickID id) {
+        auto it = pads.find(id);
+        if (it == pads.end()) return;
+        keys(it->second.keys->releaseAll());
+        SDL_GameControllerClose(it->second.controller);
+        pads.erase(it);
+    }
+
+    // False when the run must end.
+    bool handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: return false;
+            case SDL_APP_WILLENTERBACKGROUND: setPause(PauseState::Reason::Background, true); break;
+            case SDL_APP_DIDENTERFOREGROUND: setPause(PauseState::Reason::Background, false); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED: setPause(PauseState::Reason::Minimised, true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: setPause(PauseState::Reason::Minimised, false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: setPause(PauseState::Reason::Unfocused, true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: setPause(PauseState::Reason::Unfocused, false); break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (e.type == SDL_KEYDOWN) toggleFullScreen();
+                    break;
+                }
+                const char* name = SDL_GetKeyName(e.key.keysym.sym);
+                if (name && *name) key(name, "keyboard", e.type == SDL_KEYDOWN);
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                pointer(0, e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up,
+                        canvasFromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                pointer(0, PointerPhase::Move,
+                        canvasFromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                pointer(fingers.down(e.tfinger.fingerId), PointerPhase::Down, canvasFromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (auto id = fingers.find(e.tfinger.fingerId))
+                    pointer(*id, PointerPhase::Move, canvasFromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (auto id = fingers.up(e.tfinger.fingerId))
+                    pointer(*id, PointerPhase::Up, canvasFromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (auto it = pads.find(e.cbutton.which); it != pads.end())
+                    keys(it->second.keys->button(padButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN));
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (auto it = pads.find(e.caxis.which); it != pads.end())
+                    keys(it->second.keys->axis(padAxis(e.caxis.axis), static_cast<float>(e.caxis.value) / 32767.0f));
+                break;
+            default: break;
+        }
+        return true;
+    }
+};
+
+std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, std::string& error) {
+    auto impl = std::make_shared<Impl>(runtime);
+    // Touch and mouse stay apart: a finger is not also the mouse, the mouse is not also a finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    impl->subsystems = true;
+    impl->window = SDL_CreateWindow("Crater Run", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(impl->window, 320, 180);
+    // Frames are paced by sleeping, not by vsync.
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
+    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl->renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
+    std::weak_ptr<Impl> weak = impl;
+    runtime.addFrameListener([weak] {
+        if (auto self = weak.lock()) self->draw();
+    });
+    return std::unique_ptr<WindowDriver>(new WindowDriver(std::move(impl)));
+}
+
+WindowDriver::~WindowDriver() = default;
+
+bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
+    unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!impl_->handle(e)) return false;
+    return true;
+}
+
+}  // namespace cr
