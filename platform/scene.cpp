@@ -254,6 +254,9 @@ void Scene::runSequences(double gameTime, long frame) {
 void Scene::flushDestroyed() {
     if (!dirty_) return;
     dirty_ = false;
+    // Components first: gone() reads the component's object, which the object sweep below frees.
+    std::erase_if(components_, [](auto& c) { return c->gone(); });
+    std::erase_if(pendingStart_, [](auto& c) { return c->gone(); });
     auto sweep = [](auto& list) { std::erase_if(list, [](auto& o) { return o->destroyed_; }); };
     std::vector<GameObject*> stack;
     sweep(roots_);
@@ -265,8 +268,6 @@ void Scene::flushDestroyed() {
         std::erase_if(o->components_, [](auto& c) { return c->removed_; });
         for (auto& c : o->children_) stack.push_back(c.get());
     }
-    std::erase_if(components_, [](auto& c) { return c->gone(); });
-    std::erase_if(pendingStart_, [](auto& c) { return c->gone(); });
 }
 
 }  // namespace cr
