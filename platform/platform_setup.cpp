@@ -5,17 +5,20 @@
 #include "platform/render/render_setup.h"
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
+#include "platform/ui/ui_system.h"
 
 namespace cr {
 
 void registerPlatformComponents(Registry& registry) {
     registerRenderComponents(registry);
     registerAudioComponents(registry);
+    registerUiComponents(registry);
 }
 
 void installPlatform(Runtime& runtime, ScriptActions& actions) {
     installRender(runtime, actions);
     installAudio(runtime);
+    installUi(runtime, actions);
 }
 
 }  // namespace cr

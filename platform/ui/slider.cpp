@@ -1,0 +1,53 @@
+#include "platform/ui/slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object.h"
+#include "platform/ui/rect_transform.h"
+
+namespace cr {
+
+float Slider::clamped(float v) const {
+    if (!(maxValue > minValue)) return minValue;  // an empty or upside-down range (bad data) holds its minimum
+    return std::clamp(v, minValue, maxValue);
+}
+
+float Slider::getValue() const { return std::isnan(value) ? minValue : clamped(value); }
+
+void Slider::setValue(float v) {
+    if (std::isnan(v)) return;
+    value = clamped(v);
+    layoutParts();
+}
+
+float Slider::fraction() const {
+    if (!(maxValue > minValue)) return 0;
+    return (getValue() - minValue) / (maxValue - minValue);
+}
+
+void Slider::layoutParts() const {
+    const float f = fraction();
+    if (GameObject* o = fill.get())
+        if (auto* rt = o->getComponent<RectTransform>()) {
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {f, 1};
+            rt->sizeDelta = {0, 0};
+            rt->anchoredPosition = {0, 0};
+        }
+    if (GameObject* o = handle.get())
+        if (auto* rt = o->getComponent<RectTransform>()) {
+            rt->anchorMin = {f, 0};
+            rt->anchorMax = {f, 1};
+            rt->anchoredPosition = {0, 0};
+        }
+}
+
+bool Slider::dragTo(float f) {
+    const float before = getValue();
+    setValue(minValue + std::clamp(f, 0.0f, 1.0f) * (maxValue - minValue));
+    if (getValue() == before) return true;
+    return calls_.run(*this, "onValueChanged", onValueChanged, getValue());
+}
+
+}  // namespace cr

@@ -1,0 +1,38 @@
+#pragma once
+// Slider: a value between minValue and maxValue shown by a fill and a handle. Used as a progress bar
+// (interactable false: the pointer passes it by) and as a draggable slider (interactable true).
+// The fill and the handle are children of the slider (or of an area as large as it): the slider anchors
+// the fill from its left edge to the value's fraction of its width, and the handle at that fraction.
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ui/ui_call.h"
+
+namespace cr {
+
+class Slider : public Component {
+public:
+    float minValue = 0, maxValue = 1, value = 0;
+    bool interactable = false;
+    ObjectRef fill;
+    ObjectRef handle;
+    std::vector<UiCall> onValueChanged;  // called with the new value when the player drags it
+
+    float getValue() const;
+    void setValue(float v);  // clamped to [min, max]; not a number is ignored
+    // 0 at minValue, 1 at maxValue.
+    float fraction() const;
+    // Places the fill and the handle for the current value.
+    void layoutParts() const;
+    // The player dragged to `fraction` of the width; returns false when a call replaced the scene.
+    bool dragTo(float fraction);
+
+    void onStart() override { layoutParts(); }
+    void onFrame() override { layoutParts(); }
+
+private:
+    float clamped(float v) const;
+    UiCallRunner calls_;
+};
+
+}  // namespace cr
