@@ -251,5 +251,22 @@ TEST_F(UiCallTest, FailedCallsAreLoggedOnceAndTheOthersStillRun) {
     EXPECT_EQ(logCount("'/UI/Broken' has no Text"), 1);
 }
 
+TEST_F(UiCallTest, ACallThatReplacesTheSceneEndsTheEventThere) {
+    load({canvas("UI", {buttonObject("Again", rectAt(0, 0, 200, 200),
+                                     {{"keys", {"R"}},
+                                      {"onPress", {call(".", "CallLog.Reload"), call(".", "CallLog.Press")}}})})});
+    cr::Scene* first = &scene();
+    down(at(0, 0));
+    ASSERT_NE(&scene(), first) << "the scene was loaded again";
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"Again:reload"})) << "the rest of the old scene's calls are dropped";
+    up(at(0, 0));  // the new scene never saw the press
+    EXPECT_TRUE(takeCalls().empty());
+    ui().key("R", true);
+    ui().key("R", false);
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"Again:reload"}));
+    frames(2);
+    EXPECT_FALSE(get<cr::Button>("/UI/Again").isPressed());
+}
+
 }  // namespace
 }  // namespace crtest

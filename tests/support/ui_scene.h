@@ -33,6 +33,12 @@ public:
     void Scrolling(bool on) { note(on ? "scrolling:true" : "scrolling:false"); }
     void Amount(float value) { note("amount:" + std::to_string(value)); }
     void Fail() { throw std::runtime_error("broken on purpose"); }
+    // Loads the scene again at once, from inside the call: the UI must not touch the old scene after it.
+    void Reload() {
+        note("reload");
+        const std::string name = scene().name();
+        runtime().loadScene(name);
+    }
 
 private:
     void note(const std::string& what) { runtime().shared<CallLines>().lines.push_back(label + ":" + what); }
@@ -47,7 +53,8 @@ inline void registerCallLog(cr::Registry& registry) {
         .op("Choose", &CallLog::Choose)
         .op("Scrolling", &CallLog::Scrolling)
         .op("Amount", &CallLog::Amount)
-        .op("Fail", &CallLog::Fail);
+        .op("Fail", &CallLog::Fail)
+        .op("Reload", &CallLog::Reload);
 }
 
 // --- JSON builders (layout units: y up; anchors at the parent's centre unless given) ---
