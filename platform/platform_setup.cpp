@@ -1,5 +1,6 @@
 #include "platform/platform_setup.h"
 
+#include "platform/ads/ads_setup.h"
 #include "platform/audio/audio_setup.h"
 #include "platform/registry.h"
 #include "platform/render/render_setup.h"
@@ -13,12 +14,14 @@ void registerPlatformComponents(Registry& registry) {
     registerRenderComponents(registry);
     registerAudioComponents(registry);
     registerUiComponents(registry);
+    registerAdsComponents(registry);
 }
 
 void installPlatform(Runtime& runtime, ScriptActions& actions) {
     installRender(runtime, actions);
     installAudio(runtime);
     installUi(runtime, actions);
+    installAds(runtime);
 }
 
 }  // namespace cr

@@ -1,0 +1,35 @@
+#pragma once
+// The hand-over of advert events to the game thread: anything may post (the local client posts from the
+// game thread; a backend with a worker would post from it), and only the frame loop takes them out.
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/ads/ad.h"
+
+namespace cr::ads {
+
+class AdEventQueue {
+public:
+    struct Entry {
+        std::weak_ptr<Ad> ad;
+        AdEventData event;
+    };
+
+    void post(std::weak_ptr<Ad> ad, AdEventData event) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back({std::move(ad), std::move(event)});
+    }
+    // Everything posted so far, in order; events posted while these are handled wait for the next take.
+    std::vector<Entry> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(entries_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace cr::ads

@@ -1,0 +1,22 @@
+#include "platform/ads/ads_setup.h"
+
+#include "platform/ads/ads_client.h"
+#include "platform/ads/house_advert.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+
+namespace cr {
+
+void registerAdsComponents(Registry& registry) {
+    registry.add<HouseAdvert>("HouseAdvert")
+        .field("caption", &HouseAdvert::caption)
+        .field("testCaption", &HouseAdvert::testCaption)
+        .op("Close", &HouseAdvert::Close)
+        .op("Visit", &HouseAdvert::Visit);
+}
+
+void installAds(Runtime& runtime) {
+    runtime.addFrameListener([&runtime] { ads::adsClient(runtime).pump(); });
+}
+
+}  // namespace cr
