@@ -1,0 +1,41 @@
+#pragma once
+// AdsVideo: the level scene's interstitial. It requests one advert when the level starts and shows it
+// when the end-of-level settlement calls GameOver; every advert event is written to the log.
+#include <memory>
+#include <string>
+
+#include "platform/ads/interstitial_ad.h"
+#include "platform/component.h"
+
+namespace cr {
+class Registry;
+}
+
+namespace game {
+
+class AdsVideo : public cr::Component {
+public:
+    bool Ads_test = false;  // true: the test unit serves this scene
+
+    void RequestInterstitial();
+    void GameOver();
+
+    void HandleOnAdLoaded(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
+    void HandleOnAdFailedToLoad(cr::ads::Ad& sender, const cr::ads::AdErrorEventArgs& args);
+    void HandleOnAdOpened(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
+    void HandleOnAdClosed(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
+    void HandleOnAdLeavingApplication(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
+
+    void onStart() override;
+    void onDestroy() override;
+
+private:
+    friend void registerAdsVideo(cr::Registry& registry);
+
+    std::shared_ptr<cr::ads::InterstitialAd> interstitial;
+    std::string adUnitId;
+};
+
+void registerAdsVideo(cr::Registry& registry);
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "services/register_services.h"
+
+#include "services/ads_video.h"
+
+namespace game {
+
+void registerServicesComponents(cr::Registry& registry) {
+    registerAdsVideo(registry);
+}
+
+}  // namespace game
