@@ -11,7 +11,10 @@ bool isGone(const GameObject& object) { return object.destroyed(); }
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
-GameObject::~GameObject() = default;
+// A component kept alive elsewhere after its object is freed must read as gone, not reach freed memory.
+GameObject::~GameObject() {
+    for (auto& c : components_) c->object_ = nullptr;
+}
 
 void GameObject::setLayer(int layer) {
     layer = std::clamp(layer, 0, 31);

@@ -165,9 +165,10 @@ void PrefsStore::load() {
     if (!parsed.is_object()) return moveAside(std::string("it holds a JSON ") + parsed.type_name() + ", not an object");
 
     std::map<std::string, std::string> values;
-    for (const auto& [key, value] : parsed.items()) {
-        if (!value.is_string()) return moveAside("the value of \"" + key + "\" is a " + value.type_name() + ", not a string");
-        values.emplace(key, value.get<std::string>());
+    for (auto it = parsed.begin(); it != parsed.end(); ++it) {
+        if (!it.value().is_string())
+            return moveAside("the value of \"" + it.key() + "\" is a " + it.value().type_name() + ", not a string");
+        values.emplace(it.key(), it.value().get<std::string>());
     }
     values_ = std::move(values);
 }

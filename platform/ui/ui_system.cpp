@@ -86,7 +86,27 @@ float sliderFraction(const Slider& slider, Vec2 p) {
     return r.w > 0 ? (p.x - r.x) / r.w : 0;
 }
 
+// Collects the live buttons bound to a key, in draw order.
+class KeyBindingCollector : public UiVisitor {
+public:
+    explicit KeyBindingCollector(const std::string& key) : key_(key) {}
+    void enter(const UiNode& node) override {
+        for (auto* b : node.object->getComponents<Button>())
+            if (b->isLive() && b->boundTo(key_)) found.push_back(b);
+    }
+    std::vector<Button*> found;
+
+private:
+    const std::string& key_;
+};
+
 }  // namespace
+
+Button* UiSystem::topmostBoundButton(const std::string& keyName) {
+    KeyBindingCollector collector(keyName);
+    walkUi(scene_, collector);
+    return collector.found.empty() ? nullptr : collector.found.back();
+}
 
 GameObject* UiSystem::raycast(Vec2 p) {
     HitCollector collector;
@@ -225,10 +245,9 @@ void UiSystem::key(const std::string& keyName, bool down) {
     std::vector<Ref<Button>> buttons;
     if (down) {
         if (!keysDown_.insert(name).second) return;  // a repeat of a key already down
-        for (auto* b : scene_.findComponents<Button>())
-            if (b->isLive() && b->boundTo(name)) buttons.push_back(refOf(b));
-        for (auto& b : buttons)
-            if (b && !b->pressBy(holder)) return;
+        // A key presses the button the player sees on top: with the pause panel open, Escape resumes
+        // instead of pausing again through the pause button underneath.
+        if (Button* top = topmostBoundButton(name)) top->pressBy(holder);
     } else {
         if (keysDown_.erase(name) == 0) return;
         for (auto* b : scene_.findComponents<Button>())

@@ -37,6 +37,8 @@ public:
 
     // The object of the topmost image that takes hits at a canvas point, or nullptr.
     GameObject* raycast(Vec2 canvasPoint);
+    // The live button bound to a key that is drawn on top of the others, if any.
+    Button* topmostBoundButton(const std::string& keyName);
     // The object of the control that a pointer pressed there would reach, or nullptr.
     GameObject* controlAt(Vec2 canvasPoint);
 
