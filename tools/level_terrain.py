@@ -40,7 +40,7 @@ def main():
     name = sys.argv[1] if len(sys.argv) > 1 else "level_1_1"
     shape, start, end = LEVELS[name]
     points = [[start - 1, 12.0], [start, 0.0]]  # a wall at the start
-    x = start
+    x = start + 1.0
     while x <= end:
         points.append([round(x, 2), round(shape(x), 3)])
         x += 0.5 if 100 <= x < 180 else 1.0

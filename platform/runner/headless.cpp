@@ -80,6 +80,8 @@ static bool writeReport(Runtime& runtime, const std::filesystem::path& file, lon
                              {"scene", runtime.activeScene() ? runtime.activeScene()->name() : std::string()},
                              {"log", runtime.log().lines()},
                              {"snapshots", state.snapshots}};
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file);
     out << report.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out) {

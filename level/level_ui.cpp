@@ -1,0 +1,177 @@
+#include "level/level_ui.h"
+
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "platform/object.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/graphics.h"
+#include "services/ads_video.h"
+#include "state/save_load.h"
+#include "vehicle/player_move.h"
+
+namespace game {
+namespace {
+
+constexpr double kEndWaitSeconds = 3;
+constexpr float kFinishMargin = 8;  // the bar is full this far before the finish marker
+
+struct LevelRow {
+    std::string_view scene;
+    float reward;   // base reward
+    int raiseUpTo;  // finishing raises the level number when it is at most this
+};
+constexpr LevelRow kLevels[] = {
+    {"level_1_1", 200, 1},  {"level_1_2", 350, 2},  {"level_1_3", 500, 3},
+    {"level_2_1", 1400, 4}, {"level_2_2", 2450, 5}, {"level_2_3", 3500, 6},
+    {"level_3_1", 0, 7},    {"level_3_2", 0, 8},    {"level_3_3", 0, 9},
+};
+
+void setLabel(const cr::ObjectRef& object, const std::string& text) {
+    if (auto* label = object ? object->getComponentInChildren<cr::Text>() : nullptr) label->setText(text);
+}
+
+}  // namespace
+
+float baseRewardFor(const std::string& sceneName) {
+    for (const auto& row : kLevels)
+        if (row.scene == sceneName) return row.reward;
+    return 0;
+}
+
+int raisedLevel(const std::string& sceneName, int level) {
+    for (const auto& row : kLevels)
+        if (row.scene == sceneName) return level <= row.raiseUpTo ? level + 1 : level;
+    return level;
+}
+
+int32_t earnedMoney(float progress, float reward) {
+    const float earned = std::nearbyint(progress * reward);  // the default rounding mode sends halves to even
+    if (!(earned > static_cast<float>(std::numeric_limits<int32_t>::min()))) return 0;
+    if (earned >= static_cast<float>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(earned);
+}
+
+void LevelUI::onStart() {
+    startMusic();
+    auto& scene = this->scene();
+    cr::GameObject* car = scene.findWithTag("Car");
+    cr::GameObject* finish = scene.findWithTag("End of level");
+    cr::GameObject* camera = scene.findWithTag("MainCamera");
+    if (!car || !finish || !camera) {
+        runtime().log().write("error: a level needs objects tagged \"Car\", \"End of level\" and \"MainCamera\"");
+        end = true;  // nothing to watch: never start a settlement
+        return;
+    }
+    Car = car->ref();
+    EndOfLevel = finish->ref();
+    CarX = car->position().x;
+    EndOfLevelX = finish->position().x - kFinishMargin;
+    Cam = camera->ref();
+    money = baseRewardFor(scene.name());
+}
+
+void LevelUI::startMusic() {
+    auto* source = object().addComponent<cr::AudioSource>();
+    music = object().refTo(source);
+    const int n = static_cast<int>(musicAudio.size());
+    if (n < 2) {
+        runtime().log().write("error: a level needs at least two music clips; it stays silent");
+        return;
+    }
+    const int i = runtime().random().range(1, n);
+    source->setClip(musicAudio[i]);
+    source->playOnStart = true;
+    source->setLoop(true);
+    source->setOutputGroup(MusicGroup);
+    source->play();
+}
+
+float LevelUI::progressBarValue() const {
+    auto* bar = PathX ? PathX->getComponent<cr::Slider>() : nullptr;
+    return bar ? bar->getValue() : 0;
+}
+
+void LevelUI::onFrame() {
+    if (!Car) return;
+    CarXX = Car->position().x;
+    const float progress = (CarXX - CarX) / (EndOfLevelX - CarX);
+    if (auto* bar = PathX ? PathX->getComponent<cr::Slider>() : nullptr; bar && bar->getValue() < progress)
+        bar->setValue(progress);
+
+    if (end) return;
+    auto* car = Car->getComponent<PlayerMove>();
+    if (!car) return;
+    // A failure wins over a finish in the same frame.
+    if ((car->Fuel <= 0 && car->TurboFuel <= 0) || car->car_broken)
+        startSequence(End(false));
+    else if (EndLevel)
+        startSequence(End(true));
+}
+
+cr::Sequence LevelUI::End(bool check) {
+    end = true;
+    co_await cr::WaitSeconds{kEndWaitSeconds};
+
+    SaveLoad* store = Cam ? Cam->getComponent<SaveLoad>() : nullptr;
+    if (!store) {
+        runtime().log().write("error: the level's camera object has no save store; nothing is paid");
+        co_return;
+    }
+    Save& record = store->json;
+    const int32_t earned = earnedMoney(progressBarValue(), money);
+    // Money has no upper limit in play, but it must not wrap around.
+    record.money = record.money > std::numeric_limits<int32_t>::max() - earned ? std::numeric_limits<int32_t>::max()
+                                                                               : record.money + earned;
+    setLabel(EndMenuMoney, "Получено денег: " + std::to_string(earnedMoney(progressBarValue(), money)) + " $");
+    store->SaveGame();
+    if (EndMenu) EndMenu->setActive(true);
+
+    auto* ads = Cam->getComponent<AdsVideo>();
+    if (check) {
+        setLabel(TextGarageResume, "Продолжить");
+        setLabel(TextInfoEnd, "Уровень пройден!");
+        record.level = raisedLevel(scene().name(), record.level);
+        if (ads) ads->GameOver();
+        record.ads = 0;
+    } else {
+        setLabel(TextGarageResume, "Гараж");
+        setLabel(TextInfoEnd, "Кажется что-то с машиной...");
+        if (record.ads == 2) {
+            if (ads) ads->GameOver();
+            record.ads = 0;
+        } else {
+            record.ads += 1;
+        }
+    }
+    store->SaveGame();
+}
+
+void LevelUI::Pause() {
+    auto& t = runtime().time();
+    time = t.timeScale;
+    t.timeScale = 0;
+    if (MenuPause) MenuPause->setActive(true);
+}
+
+void LevelUI::Resume() {
+    runtime().time().timeScale = time;
+    if (MenuPause) MenuPause->setActive(false);
+}
+
+// Slow motion never follows the player out of a level: every way out brings normal time back.
+void LevelUI::leaveLevel(const std::string& scene) {
+    auto& t = runtime().time();
+    t.timeScale = 1;
+    t.fixedDeltaTime = 0.02f;
+    runtime().requestLoad(scene);
+}
+
+void LevelUI::Restar() { leaveLevel(scene().name()); }
+void LevelUI::Garage() { leaveLevel("Garage"); }
+void LevelUI::EndGarage() { leaveLevel("Garage"); }
+
+}  // namespace game

@@ -1,0 +1,58 @@
+#pragma once
+// LevelUI: the level run. Plays the level music, shows the car's progress towards the finish, watches for
+// the end of the attempt (a finish, an empty tank, a wrecked car) and runs the end-of-level settlement once.
+// Also carries the pause panel's handlers and the end panel's way back to the garage.
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio/audio_source.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class LevelUI : public cr::Component {
+public:
+    // --- set in the scene ---
+    cr::ObjectRef PathX;             // the progress bar (a slider 0..1)
+    cr::ObjectRef MenuPause;         // the pause panel
+    cr::ObjectRef EndMenu;           // the end panel
+    cr::ObjectRef EndMenuMoney;      // its money label
+    cr::ObjectRef TextGarageResume;  // its button's caption
+    cr::ObjectRef TextInfoEnd;       // its headline
+    std::vector<cr::AudioClipName> musicAudio;  // entry 0 is never chosen
+    cr::MixerGroupName MusicGroup;
+    bool EndLevel = false;  // set by the car when it enters the finish trigger
+
+    void Pause();
+    void Resume();
+    void Restar();
+    void Garage();
+    void EndGarage();
+    cr::Sequence End(bool check);
+
+    void onStart() override;
+    void onFrame() override;
+
+    // --- filled by the code ---
+    cr::ObjectRef Car, EndOfLevel, Cam;
+    float CarX = 0, CarXX = 0, EndOfLevelX = 0;
+    float time = 0;  // time scale saved by Pause; 0 before the first pause
+    bool end = false;
+    float money = 0;  // the level's base reward
+    cr::Ref<cr::AudioSource> music;
+
+private:
+    void startMusic();
+    float progressBarValue() const;
+    void leaveLevel(const std::string& scene);
+};
+
+// Base reward of a level scene; 0 for scenes without one.
+float baseRewardFor(const std::string& sceneName);
+// Finishing `sceneName` at `level` raises it by one when the scene's bound allows it.
+int raisedLevel(const std::string& sceneName, int level);
+// earned = progress × reward in single precision, rounded to the nearest integer with halves to even.
+int32_t earnedMoney(float progress, float reward);
+
+}  // namespace game

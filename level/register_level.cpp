@@ -1,0 +1,36 @@
+#include "level/register_level.h"
+
+#include "level/level_ui.h"
+#include "platform/registry.h"
+
+namespace game {
+
+void registerLevelComponents(cr::Registry& registry) {
+    registry.add<LevelUI>("LevelUI")
+        .field("PathX", &LevelUI::PathX)
+        .field("MenuPause", &LevelUI::MenuPause)
+        .field("EndMenu", &LevelUI::EndMenu)
+        .field("EndMenuMoney", &LevelUI::EndMenuMoney)
+        .field("TextGarageResume", &LevelUI::TextGarageResume)
+        .field("TextInfoEnd", &LevelUI::TextInfoEnd)
+        .field("musicAudio", &LevelUI::musicAudio)
+        .field("MusicGroup", &LevelUI::MusicGroup)
+        .field("EndLevel", &LevelUI::EndLevel)
+        .readOnly("Car", &LevelUI::Car)
+        .readOnly("EndOfLevel", &LevelUI::EndOfLevel)
+        .readOnly("Cam", &LevelUI::Cam)
+        .readOnly("CarX", &LevelUI::CarX)
+        .readOnly("CarXX", &LevelUI::CarXX)
+        .readOnly("EndOfLevelX", &LevelUI::EndOfLevelX)
+        .readOnly("time", &LevelUI::time)
+        .readOnly("end", &LevelUI::end)
+        .readOnly("money", &LevelUI::money)
+        .readOnly("music", &LevelUI::music)
+        .op("Pause", &LevelUI::Pause)
+        .op("Resume", &LevelUI::Resume)
+        .op("Restar", &LevelUI::Restar)
+        .op("Garage", &LevelUI::Garage)
+        .op("EndGarage", &LevelUI::EndGarage);
+}
+
+}  // namespace game

@@ -1,0 +1,354 @@
+// The car in its real level: set-up from the upgrades, controls, fuel and turbo, armour, the finish,
+// dashboard, camera, parallax and slow motion — real scene files, real physics, fixed steps.
+#include <gtest/gtest.h>
+
+#include "support/level_fixture.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/physics_material.h"
+#include "platform/render/animator.h"
+#include "platform/ui/graphics.h"
+#include "vehicle/camera.h"
+#include "vehicle/dashboard.h"
+#include "vehicle/parallax_effect.h"
+#include "vehicle/slow_mo.h"
+
+namespace crtest {
+namespace {
+
+using game::Save;
+
+class DriveTest : public LevelFixture {};
+
+Save withLevel(int level) {
+    Save s;
+    s.level = level;
+    return s;
+}
+
+TEST_F(DriveTest, DefaultGridOnLevelOneGivesTheStartingCar) {
+    loadLevel("level_1_1");
+    auto& p = pm();
+    EXPECT_EQ(p.MaxSpeed, 1000);
+    EXPECT_EQ(p.PhMat2D->friction(), 0.3f);
+    EXPECT_EQ(p.Damping.dampingRatio, 0.5f);
+    EXPECT_EQ(p.Damping.frequency, 7);
+    EXPECT_EQ(p.Damping.angle, 90);
+    EXPECT_EQ(p.Speed, 3);
+    EXPECT_EQ(p.WeaponBullet, 0);
+    EXPECT_EQ(p.Fuel, 10);
+    EXPECT_EQ(p.TurboFuel, 0);
+    EXPECT_EQ(p.Armor, 5);
+    for (const char* part : {"/Car/Weapon", "/Car/Turbo", "/Car/Armor_0", "/Car/Armor_1", "/Car/Armor_2"})
+        EXPECT_FALSE(object(part)->activeSelf()) << part;
+    ASSERT_TRUE(p.motor && p.motor_1);
+    EXPECT_NE(p.motor.get(), p.motor_1.get());
+    EXPECT_EQ(p.motor->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
+    EXPECT_EQ(p.motor_1->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
+}
+
+TEST_F(DriveTest, TheLevelNumberPicksTheRowAndPartsShowByTheirThresholds) {
+    struct Case {
+        const char* name;
+        int level;
+        float armor, bullets, turbo;  // written into the row the level uses
+        bool armor0, armor1, armor2, gun, turboUnit;
+    };
+    const Case cases[] = {
+        {"armour 14.9", 1, 14.9f, 0, 0, true, false, false, false, false},
+        {"armour 15", 2, 15, 0, 0, true, true, false, false, false},
+        {"armour 20, bullets 5", 3, 20, 5, 0, true, true, true, true, false},
+        {"bullets 4.9, turbo 10", 1, 5, 4.9f, 10, false, false, false, false, true},
+        {"pickup row", 5, 10, 25, 100, true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Save s = withLevel(c.level);
+        const int row = c.level >= 4 ? 1 : 0;
+        const int other = 1 - row;
+        s.carSlot(row, game::Armor) = c.armor;
+        s.carSlot(row, game::WeaponBullet) = c.bullets;
+        s.carSlot(row, game::TurboFuel) = c.turbo;
+        s.carSlot(row, game::MaxSpeed) = 2500;
+        s.carSlot(other, game::MaxSpeed) = 1500;  // the other car's row is never read
+        loadLevel("level_1_1", s);
+        EXPECT_EQ(pm().MaxSpeed, 2500);
+        EXPECT_EQ(object("/Car/Armor_0")->activeSelf(), c.armor0);
+        EXPECT_EQ(object("/Car/Armor_1")->activeSelf(), c.armor1);
+        EXPECT_EQ(object("/Car/Armor_2")->activeSelf(), c.armor2);
+        EXPECT_EQ(object("/Car/Weapon")->activeSelf(), c.gun);
+        EXPECT_EQ(object("/Car/Turbo")->activeSelf(), c.turboUnit);
+        EXPECT_FALSE(object("/Car/Turbo/Flame")->activeSelf()) << "the flame shows only while the turbo fires";
+    }
+}
+
+TEST_F(DriveTest, ALevelNumberWithoutACarKeepsTheSceneValues) {
+    Save s = withLevel(7);
+    s.carSlot(0, game::Fuel) = 100;
+    loadLevel("level_1_1", s);
+    EXPECT_EQ(pm().Fuel, 10) << "the template's own value";
+    EXPECT_EQ(pm().Armor, 5);
+    EXPECT_EQ(pm().PhMat2D->friction(), 0.3f) << "the material keeps its own friction";
+    EXPECT_EQ(pm().motor->getSuspension(), (cr::JointSuspension{0, 7, 90}));
+}
+
+TEST_F(DriveTest, AStopHandlerClearsOnlyItsOwnDirection) {
+    loadLevel("level_1_1");
+    auto& p = pm();
+    p.moveOxRight();
+    p.moveOxLeft();
+    p.stopOxRight();
+    EXPECT_EQ(p.move, -1);
+    p.stopOxLeft();
+    EXPECT_EQ(p.move, 0);
+    p.rotationUp();
+    p.rotationDown();
+    p.StopRotationUp();
+    EXPECT_EQ(p.rotation, -1);
+    p.StopRotationDown();
+    EXPECT_EQ(p.rotation, 0);
+}
+
+TEST_F(DriveTest, TheLastDropOfFuelSwitchesBothMotorsOff) {
+    loadLevel("level_1_1");
+    frames(30);  // settle on the ground
+    pm().moveOxRight();
+    frames(10);
+    ASSERT_TRUE(pm().motor->useMotor && pm().motor_1->useMotor);
+    pm().Fuel = 0.01f;
+    runtime->frame(0.02);  // exactly one physics step: the tank runs dry, the motors keep their settings
+    EXPECT_FLOAT_EQ(pm().Fuel, 0.01f - 0.015f);
+    EXPECT_EQ(pm().move, 1);
+    EXPECT_TRUE(pm().motor->useMotor);
+    runtime->frame(0.02);
+    EXPECT_EQ(pm().move, 0);
+    EXPECT_FALSE(pm().motor->useMotor);
+    EXPECT_FALSE(pm().motor_1->useMotor);
+}
+
+TEST_F(DriveTest, TheTurboFiresWhileItHasTurboFuelEvenWithAnEmptyTank) {
+    loadLevel("level_1_1");
+    frames(30);
+    auto& p = pm();
+    p.Fuel = 0;
+    p.TurboFuel = 0.1f;
+    object("/Car/Turbo")->setActive(true);
+    const float x0 = car().position().x;
+    p.TurboUp();
+    runtime->frame(0.02);
+    EXPECT_FLOAT_EQ(p.TurboFuel, 0.1f - 0.15f);
+    EXPECT_TRUE(object("/Car/Turbo/Flame")->activeSelf());
+    EXPECT_TRUE(object("/Car/Turbo")->getComponent<cr::AudioSource>()->enabled());
+    EXPECT_EQ(p.move, 0);
+    runtime->frame(0.02);
+    EXPECT_FALSE(object("/Car/Turbo/Flame")->activeSelf());
+    EXPECT_FALSE(object("/Car/Turbo")->getComponent<cr::AudioSource>()->enabled());
+    frames(30);
+    EXPECT_GT(car().position().x, x0) << "the turbo's push moved the car";
+}
+
+TEST_F(DriveTest, TurboPlaybackSpeedFollowsTheCarsSpeed) {
+    loadLevel("level_1_1");
+    auto& p = pm();
+    p.TurboFuel = 50;
+    auto* anim = object("/Car/Turbo/Flame")->getComponent<cr::Animator>();
+    anim->setSpeed(7);
+    p.CurrentSpeed = 0;
+    p.TurboUp();
+    scene().findComponent<game::Camera>()->setEnabled(false);
+    runtime->frame(0.02);  // the step reads the speed of the last frame: 0 leaves the playback speed alone
+    EXPECT_EQ(anim->getSpeed(), 7);
+    body().setVelocity({100.0f / 6, 0});
+    runtime->frame(0.02);  // the frame measures about 100...
+    runtime->frame(0.02);  // ...and the next step plays at full speed (a > 100)
+    EXPECT_GT(p.CurrentSpeed, 80.1f);
+    EXPECT_EQ(anim->getSpeed(), 1);
+}
+
+TEST_F(DriveTest, DrivingForwardTurnsTheWheelsClockwiseAndClimbsTheFirstHills) {
+    loadLevel("level_1_1");
+    frames(30);
+    pm().moveOxRight();
+    frames(60);
+    EXPECT_LT(pm().motor->jointSpeed(), 0) << "forward is clockwise, negative joint speed";
+    EXPECT_GT(pm().motor->getMotor().maxMotorTorque, 0);
+    frames(60 * 12);
+    EXPECT_GT(car().position().x, 60) << "twelve more seconds of driving get past the first hills";
+    EXPECT_LT(pm().Fuel, 10 - 0.75f * 12);
+    EXPECT_GT(pm().SourseMotor->pitch, 1.0f);
+}
+
+TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
+    loadLevel("level_1_1");
+    frames(30);
+    auto& p = pm();
+    p.motor->setUseMotor(false);
+    p.motor->setMotor({123, 456});
+    // The back wheel spins forward faster than the limit of 1000 deg/s.
+    car().findChild("Wheel_back")->getComponent<cr::RigidBody>()->setAngularVelocity(-1500);
+    p.moveOxRight();
+    runtime->frame(0.02);
+    EXPECT_FALSE(p.motor->useMotor) << "the step changed nothing";
+    EXPECT_EQ(p.motor->getMotor(), (cr::JointMotor{123, 456}));
+}
+
+TEST_F(DriveTest, AWreckedCarLosesDriveAndTurboEveryFrame) {
+    loadLevel("level_1_1");
+    auto& p = pm();
+    p.Armor = 0;
+    p.moveOxRight();
+    p.TurboUp();
+    p.rotationUp();
+    frames(1);
+    EXPECT_TRUE(p.car_broken);
+    EXPECT_EQ(p.move, 0);
+    EXPECT_FALSE(p.TurboBool);
+    EXPECT_EQ(p.rotation, 1) << "the tilt input stays";
+    EXPECT_TRUE(object("/Car/Smoke")->activeSelf());
+}
+
+
+TEST_F(DriveTest, GroundHitsCostOneArmourPerTwoSecondGuard) {
+    struct Case {
+        double secondsBetween;
+        float armourLost;
+    };
+    for (const Case& c : {Case{1.0, 1}, Case{2.5, 2}}) {
+        SCOPED_TRACE(c.secondsBetween);
+        loadLevel("level_1_1");
+        frames(30);
+        ASSERT_EQ(pm().Armor, 5) << "landing on the wheels costs nothing";
+        placeCar(8, 2.5f, 180);
+        ASSERT_LT(framesUntil([&] { return pm().Armor < 5; }, 120), 120) << "the roof hit the ground";
+        EXPECT_FALSE(pm().CheckCollision);
+        EXPECT_TRUE(object("/Car/Smoke")->activeSelf()) << "armour below 5 brings the smoke";
+        frames(static_cast<int>(c.secondsBetween * 60) - 1);
+        placeCar(8, 2.5f, 180);
+        frames(60);
+        EXPECT_EQ(pm().Armor, 5 - c.armourLost);
+    }
+}
+
+TEST_F(DriveTest, TheFinishIsRegisteredOnce) {
+    loadLevel("level_1_1");
+    frames(10);
+    auto* finish = scene().findWithTag("End of level");
+    placeCar(finish->position().x, 1.0f);
+    frames(5);
+    EXPECT_TRUE(level().EndLevel);
+    EXPECT_FALSE(pm().checkTrigger);
+    EXPECT_EQ(body().linearDrag, 9);
+    body().setLinearDrag(1);
+    placeCar(finish->position().x - 10, 1.0f);
+    frames(5);
+    placeCar(finish->position().x, 1.0f);
+    frames(5);
+    EXPECT_EQ(body().linearDrag, 1) << "a second pass does nothing";
+}
+
+TEST_F(DriveTest, TheCameraFollowsTheFurthestPointAndTheHeight) {
+    loadLevel("level_1_1");
+    auto& camera = *object("/Main Camera");
+    placeCar(10, 1);
+    frames(1);
+    EXPECT_NEAR(camera.position().x, 14, 0.05);
+    placeCar(8, 2);
+    frames(1);
+    EXPECT_NEAR(camera.position().x, 14, 0.05) << "never scrolls back";
+    EXPECT_NEAR(camera.position().y, car().position().y + 0.9f, 0.05) << "the height follows";
+    EXPECT_EQ(camera.position().z, -10);
+    placeCar(10.5f, 1);
+    frames(1);
+    EXPECT_NEAR(camera.position().x, 14.5, 0.05);
+}
+
+TEST_F(DriveTest, TheTurboZoomFiresEverySecondFrame) {
+    loadLevel("level_1_1");
+    auto& cam = *scene().findComponent<game::Camera>();
+    pm().TurboFuel = 100;
+    pm().TurboUp();
+    std::vector<bool> latch;
+    for (int i = 0; i < 6; ++i) {
+        frames(1);
+        latch.push_back(cam.cam_turbo);
+    }
+    EXPECT_EQ(latch, (std::vector<bool>{true, false, true, false, true, false}));
+}
+
+TEST_F(DriveTest, ParallaxLayersWrapHalfALayerEarly) {
+    loadLevel("level_1_1");
+    auto* layer = scene().find("Hills")->getComponent<game::ParallaxEffect>();
+    auto& camera = *object("/Main Camera");
+    ASSERT_GT(layer->length, 0);
+    layer->Effect = 0.5f;
+    layer->startpos = 0;
+    const float length = layer->length;
+    // temp = cx × 0.5 must pass startpos + length/2.
+    camera.setPosition({length + 0.2f, 0, -10});
+    scene().findComponent<game::Camera>()->setEnabled(false);  // hold the camera where the test puts it
+    runtime->frame(0.02);
+    EXPECT_FLOAT_EQ(layer->startpos, length);
+    EXPECT_NEAR(scene().find("Hills")->position().x, 0 + (length + 0.2f) * 0.5f, 1e-3) << "placed before the wrap";
+    camera.setPosition({-length - 0.2f, 0, -10});
+    runtime->frame(0.02);
+    EXPECT_FLOAT_EQ(layer->startpos, 0) << "the other way";
+}
+
+TEST_F(DriveTest, ASlowMotionZoneWorksOnce) {
+    loadLevel("level_1_1");
+    frames(5);
+    auto* zone = scene().find("SlowMo");
+    ASSERT_NE(zone, nullptr);
+    const float zx = zone->position().x, zy = zone->position().y;
+    placeCar(zx, zy);
+    body().setSimulated(true);
+    frames(3);
+    EXPECT_EQ(runtime->time().timeScale, 0.5f);
+    EXPECT_FLOAT_EQ(runtime->time().fixedDeltaTime, 0.01f);
+    placeCar(zx + 30, zy + 10);
+    frames(3);
+    EXPECT_EQ(runtime->time().timeScale, 1);
+    EXPECT_FLOAT_EQ(runtime->time().fixedDeltaTime, 0.02f);
+    EXPECT_EQ(scene().find("SlowMo"), nullptr);
+    placeCar(zx, zy);
+    frames(3);
+    EXPECT_EQ(runtime->time().timeScale, 1);
+}
+
+TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
+    loadLevel("level_1_1");
+    body().setSimulated(false);  // held still: speed 0
+    auto* speed = object("/Screen/Dashboard/Speed/Needle");
+    const float sceneAngle = speed->rotation();
+    frames(2);
+    EXPECT_EQ(pm().CurrentSpeed, 0);
+    EXPECT_EQ(speed->rotation(), sceneAngle) << "speed 0 leaves the needle where it is";
+    pm().Fuel = 100;
+    pm().TurboFuel = 0;
+    frames(2);
+    auto& dash = *scene().findComponent<game::Dashboard>();
+    EXPECT_NEAR(object("/Screen/Dashboard/Fuel/Needle")->rotation(), -73, 0.01);  // idling burns a little
+    EXPECT_FLOAT_EQ(object("/Screen/Dashboard/Fuel/Needle")->rotation(), game::fuelNeedleAngle(dash.Fuel));
+    EXPECT_NEAR(object("/Screen/Dashboard/TurboFuel/Needle")->rotation(), 73, 1e-4);
+    body().setSimulated(true);
+    body().setVelocity({40.0f / 6, 0});
+    frames(2);
+    EXPECT_GT(dash.CurrentSpeed, 20);
+    EXPECT_NEAR(speed->rotation(), 109 - 2.5f * dash.CurrentSpeed, 1e-3);
+}
+
+TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
+    Save s;
+    s.car_0_7 = 10;
+    s.car_0_4 = 15;
+    loadLevel("level_1_1", s);
+    frames(36);
+    EXPECT_EQ(pm().RotCutter, 360);
+    EXPECT_NEAR(object("/Car/Armor_0/Cutter")->rotation(), 360, 1e-3);
+    frames(1);
+    EXPECT_EQ(pm().RotCutter, 0);
+    EXPECT_EQ(object("/Screen/Bullets")->getComponent<cr::Text>()->text, "Пули: 15");
+}
+
+}  // namespace
+}  // namespace crtest

@@ -1,0 +1,45 @@
+#include "vehicle/camera.h"
+
+#include "platform/object.h"
+#include "platform/render/animator.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "vehicle/player_move.h"
+
+namespace game {
+
+constexpr float kDepth = -10;
+
+void Camera::onStart() {
+    runtime().time().targetFrameRate = 60;
+    if (auto* found = scene().findWithTag("Car")) car = found->ref();
+    if (!car) {
+        runtime().log().write("error: the camera found no object tagged \"Car\"");
+        return;
+    }
+    const cr::Vec3 c = car->position();
+    object().setPosition({c.x + offset.x, c.y + offset.y, kDepth});
+}
+
+void Camera::onFrame() {
+    const cr::Vec3 here = object().position();
+    if (!car) return;
+    const cr::Vec3 c = car->position();
+    // The camera's x minus the offset is the car's furthest x so far.
+    const float x = c.x > here.x - offset.x ? c.x + offset.x : here.x;
+    object().setPosition({x, c.y + offset.y, kDepth});
+
+    auto* pm = car->getComponentInChildren<PlayerMove>();
+    if (pm && pm->TurboBool && !cam_turbo && pm->TurboFuel > 0) {
+        cam_turbo = true;
+        CamTurbo();
+    } else {
+        cam_turbo = false;
+    }
+}
+
+void Camera::CamTurbo() {
+    if (auto* animator = object().getComponentInChildren<cr::Animator>()) animator->setTrigger("Turbo");
+}
+
+}  // namespace game

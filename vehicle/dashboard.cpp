@@ -1,0 +1,30 @@
+#include "vehicle/dashboard.h"
+
+#include "platform/object.h"
+#include "vehicle/player_move.h"
+
+namespace game {
+
+bool speedNeedleAngle(float currentSpeed, float& angle) {
+    const float a = 109 + currentSpeed * -2.5f;
+    if (!(a > -109 && a < 109)) return false;
+    angle = a;
+    return true;
+}
+
+float fuelNeedleAngle(float fuel) { return (fuel * -146) / 100 + 73; }
+
+void Dashboard::onStart() { PM = Car ? Car->refTo(Car->getComponent<PlayerMove>()) : cr::Ref<PlayerMove>{}; }
+
+void Dashboard::onFrame() {
+    if (!PM) return;
+    CurrentSpeed = PM->CurrentSpeed;
+    float angle = 0;
+    if (ArrowSpeed && speedNeedleAngle(CurrentSpeed, angle)) ArrowSpeed->setRotation(angle);
+    Fuel = PM->Fuel;
+    if (ObjFuel) ObjFuel->setRotation(fuelNeedleAngle(Fuel));
+    TurboFuel = PM->TurboFuel;
+    if (ObjTurboFuel) ObjTurboFuel->setRotation(fuelNeedleAngle(TurboFuel));
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// Dashboard: turns the speed, fuel and turbo-fuel needles after the car's values every frame.
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class PlayerMove;
+
+class Dashboard : public cr::Component {
+public:
+    cr::ObjectRef Car;
+    cr::ObjectRef ArrowSpeed;
+    cr::ObjectRef ObjFuel;
+    cr::ObjectRef ObjTurboFuel;
+
+    void onStart() override;
+    void onFrame() override;
+
+    cr::Ref<PlayerMove> PM;
+    float CurrentSpeed = 0, Fuel = 0, TurboFuel = 0;
+};
+
+// The speed needle's angle, or nothing when it lies outside the open scale (-109, 109) and stays put.
+bool speedNeedleAngle(float currentSpeed, float& angle);
+// The fuel and turbo-fuel needles: 73° empty, 0° at 50, -73° at 100; not clamped.
+float fuelNeedleAngle(float fuel);
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#include "vehicle/parallax_effect.h"
+
+#include "platform/object.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace game {
+
+void ParallaxEffect::onCreate() {
+    startpos = object().position().x;
+    if (auto* sprite = object().getComponent<cr::SpriteRenderer>()) length = sprite->boundsSize().x;
+}
+
+void ParallaxEffect::onFixedStep() {
+    if (!Cam) return;
+    const float cx = Cam->position().x;
+    const float temp = cx * (1 - Effect);
+    const float dist = cx * Effect;
+    const cr::Vec3 p = object().position();
+    object().setPosition({startpos + dist, p.y, p.z});
+    if (temp > startpos + length * 0.5f)
+        startpos += length;
+    else if (temp < startpos - length * 0.5f)
+        startpos -= length;
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+// ParallaxEffect: moves a background layer at a fraction of the camera's movement and wraps it around
+// half a layer width early, so that copies of it repeat without end.
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class ParallaxEffect : public cr::Component {
+public:
+    cr::ObjectRef Cam;
+    float Effect = 0;  // 0 fixed in the world, 1 moves with the camera
+
+    void onCreate() override;
+    void onFixedStep() override;
+
+    float length = 0;    // the layer sprite's width in world units
+    float startpos = 0;  // the layer's base x
+};
+
+}  // namespace game

@@ -1,0 +1,235 @@
+#include "vehicle/player_move.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "level/level_ui.h"
+#include "platform/object.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/ui/graphics.h"
+#include "state/save_load.h"
+
+namespace game {
+
+// Fuel burnt per physics step with a drive button held, and without.
+constexpr float kFuelDriving = 0.015f;
+constexpr float kFuelIdle = 0.001f;
+// The turbo pushes along the car and lifts its nose, and burns this much per step.
+constexpr cr::Vec2 kTurboForce{140, 0};
+constexpr float kTurboTorque = 14;
+constexpr float kTurboBurn = 0.15f;
+constexpr float kBrakingDrag = 9;  // linear drag once the finish is reached
+constexpr float kArmorGuardSeconds = 2;
+
+// --- input: a stop handler clears the input only while it still holds its own direction ---
+void PlayerMove::moveOxRight() { move = 1; }
+void PlayerMove::stopOxRight() {
+    if (move != -1) move = 0;
+}
+void PlayerMove::moveOxLeft() { move = -1; }
+void PlayerMove::stopOxLeft() {
+    if (move != 1) move = 0;
+}
+void PlayerMove::rotationUp() { rotation = 1; }
+void PlayerMove::rotationDown() { rotation = -1; }
+void PlayerMove::StopRotationUp() {
+    if (rotation != -1) rotation = 0;
+}
+void PlayerMove::StopRotationDown() {
+    if (rotation != 1) rotation = 0;
+}
+void PlayerMove::TurboUp() { TurboBool = true; }
+void PlayerMove::TurboDown() { TurboBool = false; }
+
+void PlayerMove::onStart() {
+    auto& self = object();
+    RB2D = self.refTo(self.getComponent<cr::RigidBody>());
+    move = 0;
+    const auto joints = self.getComponents<cr::WheelJoint>();
+    if (joints.size() >= 2) {
+        motor = self.refTo(joints[0]);
+        motor_1 = self.refTo(joints[1]);
+    } else {
+        runtime().log().write("error: the car '" + self.name() + "' needs two wheel joints");
+    }
+    motorspeed = {0, 0};
+    SourseMotor = self.refTo(self.getComponent<cr::AudioSource>());
+    Damping = {0, 0, 0};
+
+    applyUpgrades();
+
+    if (TurboFuel > 0 && TurdoEffect && TurdoEffect->parent()) TurdoEffect->parent()->setActive(true);
+    if (Armor >= 10 && Armor_0) Armor_0->setActive(true);
+    if (Armor >= 15 && Armor_1) Armor_1->setActive(true);
+    if (Armor >= 20 && Armor_2) Armor_2->setActive(true);
+    if (WeaponBullet >= 5 && Bullet) Bullet->setActive(true);
+    Cutter = Armor_0 && Armor_0->findChild("Cutter") ? Armor_0->findChild("Cutter")->ref() : cr::ObjectRef{};
+
+    Damping.frequency = 7;
+    Damping.angle = 90;
+    if (motor) motor->setSuspension(Damping);
+    if (motor_1) motor_1->setSuspension(Damping);
+}
+
+// Reads the car's row of the live grid; a level number without a car applies nothing.
+void PlayerMove::applyUpgrades() {
+    SaveLoad* store = cam ? cam->getComponent<SaveLoad>() : nullptr;
+    if (!store) {
+        runtime().log().write("error: the car's camera object has no save store; no upgrades applied");
+        return;
+    }
+    const auto carIndex = CarIndexForLevel(store->json.level);
+    if (!carIndex) return;
+    const auto& row = store->car[*carIndex];
+    MaxSpeed = row[UpgradeSlot::MaxSpeed];
+    if (PhMat2D) PhMat2D->setFriction(row[UpgradeSlot::Friction]);
+    Damping.dampingRatio = row[UpgradeSlot::DampingRatio];
+    Speed = row[UpgradeSlot::Speed];
+    WeaponBullet = row[UpgradeSlot::WeaponBullet];
+    Fuel = row[UpgradeSlot::Fuel];
+    TurboFuel = row[UpgradeSlot::TurboFuel];
+    Armor = row[UpgradeSlot::Armor];
+}
+
+void PlayerMove::onFrame() {
+    turnBlade();
+    CurrentSpeed = RB2D ? 6 * RB2D->velocity().length() : 0;
+    if (Armor < 5 && MotorEffect) MotorEffect->setActive(true);
+    if (Armor <= 0) car_broken = true;
+    writeBulletLabel();
+    if (car_broken) {
+        TurboBool = false;
+        move = 0;
+    }
+}
+
+// 0, 10, …, 350, 360, 0, …: the blade keeps its own spin whatever the car's tilt.
+void PlayerMove::turnBlade() {
+    RotCutter += 10;
+    if (RotCutter > 360) RotCutter = 0;
+    if (Cutter) Cutter->setRotation(static_cast<float>(RotCutter));
+}
+
+std::string bulletLabel(float bullets) {
+    char buffer[32];
+    const float whole = std::trunc(bullets);
+    auto end = whole == bullets && std::fabs(bullets) < 1e9f
+                   ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(whole)).ptr
+                   : std::to_chars(buffer, buffer + sizeof buffer, bullets).ptr;
+    return "Пули: " + std::string(buffer, end);
+}
+
+void PlayerMove::writeBulletLabel() {
+    if (!TextBullet) return;
+    if (auto* label = TextBullet->getComponentInChildren<cr::Text>()) label->setText(bulletLabel(WeaponBullet));
+}
+
+void PlayerMove::onFixedStep() {
+    burnFuel();
+    fireTurbo();
+    setMotorPitch();
+    drive();
+    tilt();
+}
+
+void PlayerMove::burnFuel() {
+    if (Fuel > 0)
+        Fuel -= move != 0 ? kFuelDriving : kFuelIdle;
+    else
+        move = 0;
+}
+
+bool turboPlaybackSpeed(float currentSpeed, float& speed) {
+    const float a = currentSpeed * 2.5f * 0.5f;
+    constexpr std::pair<float, float> kBands[] = {{100, 1}, {80, 0.8f}, {60, 0.6f}, {40, 0.4f}, {20, 0.3f}, {0, 0.2f}};
+    for (auto [above, value] : kBands)
+        if (a > above) {
+            speed = value;
+            return true;
+        }
+    return false;
+}
+
+cr::AudioSource* PlayerMove::turboSound() const {
+    return TurdoEffect && TurdoEffect->parent() ? TurdoEffect->parent()->getComponent<cr::AudioSource>() : nullptr;
+}
+
+void PlayerMove::fireTurbo() {
+    if (TurboBool && TurboFuel > 0) {
+        if (RB2D) {
+            RB2D->addRelativeForce(kTurboForce);
+            RB2D->addTorque(kTurboTorque);
+        }
+        if (TurdoEffect) TurdoEffect->setActive(true);
+        float playback = 0;
+        if (AnimTurbo && turboPlaybackSpeed(CurrentSpeed, playback)) AnimTurbo->setSpeed(playback);
+        move = 0;
+        TurboFuel -= kTurboBurn;
+        if (auto* sound = turboSound()) sound->setEnabled(true);
+    } else {
+        if (TurdoEffect) TurdoEffect->setActive(false);
+        if (auto* sound = turboSound()) sound->setEnabled(false);
+    }
+}
+
+void PlayerMove::setMotorPitch() {
+    if (!motor || !SourseMotor) return;
+    if (motor->jointSpeed() > 0 && move != 0)
+        SourseMotor->setPitch(std::clamp(motor->jointSpeed() / MaxSpeed + 1, 1.0f, 2.0f));
+    if (motor->jointSpeed() < 0 && move != 0)
+        SourseMotor->setPitch(std::clamp(1 - motor->jointSpeed() / MaxSpeed, 1.0f, 2.0f));
+    if (move == 0) SourseMotor->setPitch(1);
+}
+
+void PlayerMove::drive() {
+    if (!motor || !motor_1) return;
+    const float js = motor->jointSpeed();
+    auto apply = [&](float target) {
+        motorspeed.motorSpeed = js;
+        motorspeed.motorSpeed = target;
+        motorspeed.maxMotorTorque = MaxSpeed;
+        for (cr::WheelJoint* joint : {motor.get(), motor_1.get()}) {
+            joint->setUseMotor(true);
+            joint->setMotor(motorspeed);
+        }
+    };
+    if (move > 0 && js > -MaxSpeed && Fuel > 0) {
+        apply(js - Speed);
+    } else if (move < 0 && js < MaxSpeed && Fuel > 0) {
+        apply(js + Speed);
+    } else if (move == 0) {
+        motor_1->setUseMotor(false);
+        motor->setUseMotor(false);
+    }
+}
+
+void PlayerMove::tilt() {
+    if (!RB2D) return;
+    if (rotation == 1) RB2D->setAngularVelocity(RB2D->angularVelocity() + forceRotation);
+    if (rotation == -1) RB2D->setAngularVelocity(RB2D->angularVelocity() - forceRotation);
+}
+
+void PlayerMove::onCollisionBegin(const cr::Contact& contact) {
+    if (contact.other && contact.other->compareTag("Land") && CheckCollision) startSequence(Armor_col());
+}
+
+cr::Sequence PlayerMove::Armor_col() {
+    Armor -= 1;
+    CheckCollision = false;  // at once, so a second ground contact in the same step costs nothing
+    co_await cr::WaitSeconds{kArmorGuardSeconds};
+    CheckCollision = true;
+}
+
+void PlayerMove::onTriggerBegin(cr::GameObject& other) {
+    if (!checkTrigger || !other.compareTag("End of level")) return;
+    if (RB2D) RB2D->setLinearDrag(kBrakingDrag);
+    checkTrigger = false;
+    if (auto* level = cam ? cam->getComponent<LevelUI>() : nullptr)
+        level->EndLevel = true;
+    else
+        runtime().log().write("error: the car reached the finish but its camera object has no LevelUI");
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+// SlowMo: a trigger zone that slows the game while the car passes through it, then removes itself.
+#include "platform/component.h"
+
+namespace game {
+
+class SlowMo : public cr::Component {
+public:
+    float SlowMoTrue = 0.5f;  // the time scale inside the zone
+
+    void onTriggerBegin(cr::GameObject& other) override;
+    void onTriggerEnd(cr::GameObject& other) override;
+};
+
+}  // namespace game
