@@ -2,6 +2,7 @@
 
 #include "platform/ads/ads_setup.h"
 #include "platform/audio/audio_setup.h"
+#include "platform/physics/physics_setup.h"
 #include "platform/registry.h"
 #include "platform/render/render_setup.h"
 #include "platform/runner/script.h"
@@ -11,6 +12,7 @@
 namespace cr {
 
 void registerPlatformComponents(Registry& registry) {
+    registerPhysicsComponents(registry);
     registerRenderComponents(registry);
     registerAudioComponents(registry);
     registerUiComponents(registry);
@@ -18,6 +20,7 @@ void registerPlatformComponents(Registry& registry) {
 }
 
 void installPlatform(Runtime& runtime, ScriptActions& actions) {
+    installPhysics(runtime);
     installRender(runtime, actions);
     installAudio(runtime);
     installUi(runtime, actions);

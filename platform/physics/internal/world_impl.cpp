@@ -1,0 +1,218 @@
+// The scene's physics step: what is built before it, the Box2D step itself, and how poses flow back to the
+// objects (true poses for game code, interpolated ones for display).
+#include "platform/physics/internal/world_impl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_world.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace cr::physics {
+
+namespace {
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+const b2Vec2 kDefaultGravity{0.0f, -9.81f};
+}  // namespace
+
+bool Frame::near(const Frame& o) const {
+    auto close = [](b2Vec2 a, b2Vec2 b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f; };
+    return close(origin, o.origin) && close(ax, o.ax) && close(ay, o.ay);
+}
+
+WorldImpl::WorldImpl(Scene& scene)
+    : scene_(scene), runtime_(scene.runtime()), world_(kDefaultGravity), layers_(loadLayerTable(runtime_)) {
+    world_.SetContactListener(this);
+    world_.SetContactFilter(this);
+    world_.SetDestructionListener(this);
+}
+
+WorldImpl::~WorldImpl() {
+    // Every component has let go of its bodies by now (the scene destroys components before systems).
+    world_.SetContactListener(nullptr);
+    world_.SetDestructionListener(nullptr);
+}
+
+void WorldImpl::log(const std::string& line) const { runtime_.log().write(line); }
+
+WorldImpl* worldOf(Component& c) {
+    if (auto* w = c.scene().system<PhysicsWorld>()) return &w->impl();
+    c.runtime().log().write("error: " + c.typeName() + " on '" + c.object().path() +
+                            "': this scene has no physics world, the component does nothing");
+    return nullptr;
+}
+
+// Builds queued shapes, then masses (joint springs read them), then joints.
+void WorldImpl::sync() {
+    if (!dirty_ || locked()) return;
+    dirty_ = false;
+    if (retryIdle_) {
+        retryIdle_ = false;
+        auto idle = std::move(idleJoints_);
+        idleJoints_.clear();
+        for (auto* j : idle) {
+            j->idle = false;
+            queueJoint(*j);
+        }
+    }
+    while (!colliderQueue_.empty()) {
+        auto queue = std::move(colliderQueue_);
+        colliderQueue_.clear();
+        for (auto* rec : queue) {
+            rec->queued = false;
+            buildCollider(*rec);
+        }
+    }
+    for (auto* body : massQueue_) {
+        body->massQueued = false;
+        recomputeMass(*body);
+    }
+    massQueue_.clear();
+    auto joints = std::move(jointQueue_);
+    jointQueue_.clear();
+    for (auto* j : joints) {
+        j->queued = false;
+        buildJoint(*j);
+    }
+    dirty_ = !colliderQueue_.empty() || !jointQueue_.empty() || !massQueue_.empty();
+}
+
+// Field changes and moves made by game code since the last step reach the bodies here.
+void WorldImpl::beforeStep() {
+    for (size_t i = active_.size(); i-- > 0;) {
+        if (i >= active_.size()) continue;  // a body was switched off meanwhile
+        BodyRecord& rec = *active_[i];
+        if (!rec.owner->simulated) {
+            updateEnabled(rec);
+            continue;
+        }
+        applyBodyFields(rec);
+        if (rec.object->transformVersion() != rec.syncedVersion) teleport(rec);
+        for (auto* c : rec.colliders) pollCollider(*c, &c->owner->object() != rec.object);
+        for (auto* j : rec.joints) pollJoint(*j);
+    }
+    for (auto* c : fixed_) {
+        BodyRecord& host = *c->fixedHost;
+        if (host.object->transformVersion() != host.syncedVersion) teleport(host);
+        pollCollider(*c, false);
+    }
+    sync();
+}
+
+void WorldImpl::step(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    beforeStep();
+    for (auto* rec : interpolated_) {
+        rec->prevPosition = rec->body->GetPosition();
+        rec->prevAngle = rec->body->GetAngle();
+    }
+    world_.Step(dt, kVelocityIterations, kPositionIterations);
+    ++steps_;
+    lastInvDt_ = 1.0f / dt;
+    breakJoints(lastInvDt_);
+    writeBack();
+    collectReports();
+    auto reports = std::move(reports_);
+    reports_.clear();
+    for (const auto& r : reports) deliver(r);
+}
+
+// --- poses ---
+
+void WorldImpl::writeBack() {
+    auto moving = [](const BodyRecord* r) {
+        return r->activeSlot >= 0 && r->type != BodyType::Static && (r->wasAwake || r->body->IsAwake());
+    };
+    for (auto* rec : active_) {
+        if (rec->type == BodyType::Static) continue;
+        const bool awake = rec->body->IsAwake();
+        if (!awake && !rec->wasAwake) continue;
+        rec->wasAwake = awake;
+        if (rec->parent && moving(rec->parent)) continue;  // written with its parent
+        writeTree(*rec, -1);
+    }
+}
+
+// Game code moved a body's object: the body jumps there, keeping its velocity.
+void WorldImpl::teleport(BodyRecord& rec) {
+    GameObject& o = *rec.object;
+    const Vec3 p = o.position();
+    const float angle = o.rotation() * kDegToRad;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle)) {
+        rec.body->SetTransform({p.x, p.y}, angle);
+        rec.body->SetAwake(true);  // a sleeping body put somewhere new must fall from there
+    }
+    rec.syncedVersion = o.transformVersion();
+    rec.prevPosition = rec.body->GetPosition();
+    rec.prevAngle = rec.body->GetAngle();
+    rec.displaced = false;
+    // A new scale (or a child moved with the object) changes the shapes in the body's frame.
+    for (auto* c : rec.colliders) {
+        if (!frameFor(c->owner->object(), rec).near(c->frame)) queueCollider(*c);
+        c->syncedVersion = c->owner->object().transformVersion();
+    }
+}
+
+// Before writing a body, take in moves that game code made to bodies below it, which the write would undo.
+void WorldImpl::absorbMoves(BodyRecord& rec) {
+    for (auto* d : rec.dependents) {
+        if (d->object->transformVersion() != d->syncedVersion) teleport(*d);
+        absorbMoves(*d);
+    }
+}
+
+void WorldImpl::writeTree(BodyRecord& rec, float alpha) {
+    absorbMoves(rec);
+    writePose(rec, alpha);
+}
+
+// alpha < 0: the true pose; otherwise interpolated bodies show the pose that far between the last two steps.
+void WorldImpl::writePose(BodyRecord& rec, float alpha) {
+    b2Vec2 pos = rec.body->GetPosition();
+    float angle = rec.body->GetAngle();
+    const bool shown = alpha >= 0 && rec.interpSlot >= 0;
+    if (shown) {
+        pos = rec.prevPosition + alpha * (pos - rec.prevPosition);
+        angle = rec.prevAngle + alpha * (angle - rec.prevAngle);
+    }
+    GameObject& o = *rec.object;
+    if (!o.parent()) {
+        o.setLocalPosition({pos.x, pos.y, o.localPosition().z});
+        o.setLocalRotation(angle * kRadToDeg);
+    } else {
+        o.setPosition({pos.x, pos.y, o.position().z});
+        o.setRotation(angle * kRadToDeg);
+    }
+    rec.syncedVersion = o.transformVersion();
+    rec.displaced = shown;
+    for (auto* c : rec.colliders)
+        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersion();
+    for (auto* d : rec.dependents) writePose(*d, alpha);
+}
+
+void WorldImpl::restoreTruePoses() {
+    for (auto* rec : interpolated_) {
+        if (!rec->displaced) continue;
+        if (rec->object->transformVersion() != rec->syncedVersion)
+            teleport(*rec);
+        else
+            writeTree(*rec, -1);
+    }
+}
+
+void WorldImpl::showInterpolated(float alpha) {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    for (auto* rec : interpolated_) {
+        if (rec->parent && rec->parent->interpSlot >= 0) continue;  // its parent's write covers it
+        if (rec->object->transformVersion() != rec->syncedVersion) {
+            teleport(*rec);
+            continue;
+        }
+        if (!rec->displaced && !rec->body->IsAwake()) continue;
+        writeTree(*rec, alpha);
+    }
+}
+
+}  // namespace cr::physics

@@ -1,0 +1,257 @@
+#pragma once
+// Inside the physics: the Box2D world of one scene and the records that tie our components to Box2D
+// bodies, fixtures and joints. Only platform/physics/*.cpp include this header.
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/physics_layers.h"
+#include "platform/physics/physics_material.h"
+#include "platform/physics/rigid_body.h"
+
+namespace cr {
+class Scene;
+class Runtime;
+}  // namespace cr
+
+namespace cr::physics {
+
+struct ColliderRecord;
+struct JointRecord;
+
+inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+// Maps a collider's local coordinates into its body's frame.
+struct Frame {
+    b2Vec2 origin{0, 0}, ax{1, 0}, ay{0, 1};
+    b2Vec2 apply(Vec2 p) const { return origin + p.x * ax + p.y * ay; }
+    float scale() const { return std::max(ax.Length(), ay.Length()); }
+    bool mirrored() const { return b2Cross(ax, ay) < 0; }
+    bool near(const Frame& o) const;
+};
+
+struct BodyRecord {
+    b2Body* body = nullptr;
+    RigidBody* owner = nullptr;  // null: the fixed body that carries one collider without a RigidBody
+    GameObject* object = nullptr;
+    unsigned syncedVersion = 0;  // the object's transformVersion when its pose last matched the body
+    BodyRecord* parent = nullptr;           // nearest body above (written before this one)
+    std::vector<BodyRecord*> dependents;    // bodies whose nearest body above is this one
+    std::vector<ColliderRecord*> colliders;
+    std::vector<JointRecord*> joints;       // joints on this body's own object
+    int activeSlot = -1;  // index in WorldImpl::active_ while simulated
+    int interpSlot = -1;  // index in WorldImpl::interpolated_
+    bool massQueued = false;
+    bool displaced = false;  // the object shows an interpolated pose
+    bool wasAwake = true;
+    b2Vec2 prevPosition{0, 0};
+    float prevAngle = 0;
+    // Values of the owner's fields as applied to the body.
+    BodyType type = BodyType::Static;
+    float mass = 0;
+    bool autoMass = false;
+    float gravityScale = 1, linearDrag = 0, angularDrag = 0;
+    bool continuous = false, interpolate = false;
+    BodyConstraints constraints = BodyConstraints::None;
+};
+
+struct MassPart {
+    float mass = 0;  // at density 1
+    b2Vec2 center{0, 0};
+    float inertia = 0;  // about the body origin
+};
+
+struct ColliderRecord {
+    Collider* owner = nullptr;
+    uint32_t id = 0;  // creation order: contact reports and queries are sorted by it
+    int layer = 0;
+    BodyRecord* host = nullptr;
+    std::unique_ptr<BodyRecord> fixedHost;  // its own static body when no RigidBody is above
+    std::vector<b2Fixture*> fixtures;
+    Frame frame;
+    unsigned syncedVersion = 0;
+    MassPart massPart;
+    bool queued = false;   // waiting to be (re)built
+    bool waiting = false;  // its RigidBody exists but has no body yet
+    bool silent = false;   // being destroyed: its contacts end without reports
+    int fixedSlot = -1;
+    // Values of the owner's fields as built.
+    bool trigger = false;
+    float density = 1;
+    uint64_t geometry = 0;
+    PhysicsMaterialRef material;
+};
+
+enum class JointKind { Wheel, Hinge, Fixed };
+
+struct JointRecord {
+    Joint* owner = nullptr;
+    JointKind kind = JointKind::Fixed;
+    uint32_t id = 0;
+    b2Joint* joint = nullptr;
+    BodyRecord* a = nullptr;  // the body on the joint's own object, once known
+    BodyRecord* b = nullptr;
+    bool queued = false;
+    bool waiting = false;  // no body on its own object yet
+    bool idle = false;     // built nothing: no connected body (with a body) yet
+    // Values of the owner's fields as built.
+    std::weak_ptr<RigidBody> connected;
+    Vec2 anchor{}, connectedAnchor{};
+    bool autoConfigure = true;
+    bool useMotor = false;
+    JointMotor motor;
+    JointSuspension suspension;
+};
+
+// A contact report, delivered after the step.
+struct Report {
+    enum Kind { CollisionBegin, TriggerBegin, TriggerEnd } kind;
+    std::weak_ptr<GameObject> receiver, other, otherBody;
+    Vec2 point{}, normal{};
+    float relativeSpeed = 0;
+};
+
+class WorldImpl final : public b2ContactListener, public b2ContactFilter, public b2DestructionListener {
+public:
+    explicit WorldImpl(Scene& scene);
+    ~WorldImpl() override;
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    Scene& scene() const { return scene_; }
+    Runtime& runtime() const { return runtime_; }
+    b2World& world() { return world_; }
+    const LayerTable& layers() const { return layers_; }
+    long steps() const { return steps_; }
+    void log(const std::string& line) const;
+
+    // --- bodies ---
+    void addBody(RigidBody& rb);
+    void removeBody(RigidBody& rb);
+    void updateEnabled(BodyRecord& rec);  // simulated and live → enabled
+    void applyBodyFields(BodyRecord& rec);
+
+    // --- colliders ---
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderLiveChanged(Collider& c, bool live);
+    void colliderLayerChanged(Collider& c);
+    void queueCollider(ColliderRecord& rec);
+    void applyMaterial(ColliderRecord& rec);
+
+    // --- joints ---
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void jointLiveChanged(Joint& j, bool live);
+    void queueJoint(JointRecord& rec);
+    void applyMotor(JointRecord& rec);
+
+    // Builds whatever waits to be built; runs before every step and before reads.
+    void sync();
+    bool locked() { return world_.IsLocked(); }
+
+    // --- the frame ---
+    void restoreTruePoses();
+    void step(float dt);
+    void showInterpolated(float alpha);
+
+    std::vector<Collider*> overlapCircle(Vec2 center, float radius, uint32_t mask);
+    PhysicsMaterialRef loadMaterial(const std::string& name);  // throws FieldError
+    float lastInverseStep() const { return lastInvDt_; }
+
+private:
+    struct Pair {
+        uint32_t a = 0, b = 0;  // collider ids, a < b
+        int count = 0;          // touching Box2D contacts between the two colliders
+        bool trigger = false;
+        bool reported = false;  // its begin report went out and no end since
+        bool began = false;     // became touching since the last delivery
+        bool queued = false;
+        bool flipped = false;   // changed between trigger and collision while touching
+        bool flippedFromTrigger = false;
+        Vec2 point{}, normal{};  // normal from a towards b
+        float speed = 0;
+    };
+
+    // b2ContactListener, b2ContactFilter, b2DestructionListener
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override;
+
+    static ColliderRecord* recordOf(b2Fixture* f) {
+        return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
+    }
+    static uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+    void queuePair(uint64_t key, Pair& p);
+
+    // bodies
+    BodyRecord* nearestBodyAbove(const GameObject* from) const;  // from `from` itself upwards
+    void setActive(BodyRecord& rec, bool on);
+    void setInterpolated(BodyRecord& rec, bool on);
+    void teleport(BodyRecord& rec);
+    void queueMass(BodyRecord& rec);
+    void recomputeMass(BodyRecord& rec);
+    void absorbMoves(BodyRecord& rec);
+    void writeTree(BodyRecord& rec, float alpha);
+    void writePose(BodyRecord& rec, float alpha);
+    // colliders
+    bool buildCollider(ColliderRecord& rec);
+    void detachCollider(ColliderRecord& rec);
+    void destroyFixtures(ColliderRecord& rec);
+    Frame frameFor(const GameObject& colliderObject, const BodyRecord& host) const;
+    void pollCollider(ColliderRecord& rec, bool checkFrame);
+    uint64_t geometryOf(const Collider& c) const;
+    // joints
+    void buildJoint(JointRecord& rec);
+    void destroyJoint(JointRecord& rec);
+    void pollJoint(JointRecord& rec);
+    void detachJointFromBody(JointRecord& rec);
+    float wheelStiffness(const JointRecord& rec, float& damping) const;
+    // the step
+    void beforeStep();
+    void breakJoints(float invDt);
+    void writeBack();
+    void collectReports();
+    void deliver(const Report& r);
+
+    Scene& scene_;
+    Runtime& runtime_;
+    b2World world_;
+    LayerTable layers_;
+    long steps_ = 0;
+    float lastInvDt_ = 50;
+
+    std::vector<BodyRecord*> active_;        // simulated bodies with a RigidBody
+    std::vector<BodyRecord*> interpolated_;  // active, moving and interpolated
+    std::vector<ColliderRecord*> fixed_;     // built colliders on their own static body
+    std::vector<ColliderRecord*> colliderQueue_, waitingColliders_;
+    std::vector<JointRecord*> jointQueue_, waitingJoints_, idleJoints_;
+    std::vector<BodyRecord*> massQueue_;
+    std::vector<ColliderRecord*> byId_{nullptr};  // index = collider id; null once destroyed
+    uint32_t nextJointId_ = 1;
+    bool dirty_ = false;
+    bool retryIdle_ = false;
+
+    std::unordered_map<uint64_t, Pair> pairs_;
+    std::vector<uint64_t> changedPairs_;
+    std::vector<Report> reports_;
+    std::vector<JointRecord*> broken_;
+
+    std::unordered_map<std::string, PhysicsMaterialRef> materials_;
+};
+
+// The world of the scene a component lives in; null (with a log line) when the scene has no physics.
+WorldImpl* worldOf(Component& c);
+
+}  // namespace cr::physics

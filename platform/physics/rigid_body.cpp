@@ -1,0 +1,135 @@
+#include "platform/physics/rigid_body.h"
+
+#include <cmath>
+
+#include "platform/physics/internal/world_impl.h"
+
+namespace cr {
+
+namespace {
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+RigidBody::RigidBody() = default;
+RigidBody::~RigidBody() = default;
+
+physics::WorldImpl* RigidBody::world() const { return world_; }
+
+void RigidBody::onCreate() {
+    world_ = physics::worldOf(*this);
+    if (world_) world_->addBody(*this);
+}
+
+void RigidBody::onLiveChanged(bool) {
+    if (record_) world_->updateEnabled(*record_);
+}
+
+void RigidBody::onDestroy() {
+    if (record_) world_->removeBody(*this);
+    world_ = nullptr;
+}
+
+Vec2 RigidBody::velocity() const {
+    return record_ ? physics::fromB2(record_->body->GetLinearVelocity()) : pendingVelocity_;
+}
+
+void RigidBody::setVelocity(Vec2 v) {
+    if (!finite(v)) return;
+    if (record_)
+        record_->body->SetLinearVelocity(physics::toB2(v));
+    else
+        pendingVelocity_ = v;
+}
+
+float RigidBody::angularVelocity() const {
+    return (record_ ? record_->body->GetAngularVelocity() : pendingAngularVelocity_) * kRadToDeg;
+}
+
+void RigidBody::setAngularVelocity(float degPerSec) {
+    if (!std::isfinite(degPerSec)) return;
+    if (record_)
+        record_->body->SetAngularVelocity(degPerSec * kDegToRad);
+    else
+        pendingAngularVelocity_ = degPerSec * kDegToRad;
+}
+
+Vec2 RigidBody::position() const {
+    return record_ ? physics::fromB2(record_->body->GetPosition()) : object().position().xy();
+}
+
+float RigidBody::rotation() const { return record_ ? record_->body->GetAngle() * kRadToDeg : object().rotation(); }
+
+void RigidBody::setBodyType(BodyType type) {
+    bodyType = type;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setMass(float kg) {
+    mass = kg;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setGravityScale(float scale) {
+    gravityScale = scale;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setLinearDrag(float drag) {
+    linearDrag = drag;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setAngularDrag(float drag) {
+    angularDrag = drag;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setConstraints(BodyConstraints c) {
+    constraints = c;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setContinuous(bool on) {
+    continuous = on;
+    if (record_) world_->applyBodyFields(*record_);
+}
+void RigidBody::setInterpolate(bool on) {
+    interpolate = on;
+    if (record_) world_->applyBodyFields(*record_);
+}
+
+void RigidBody::setSimulated(bool on) {
+    simulated = on;
+    if (record_) world_->updateEnabled(*record_);
+}
+
+bool RigidBody::isAwake() const { return record_ && record_->body->IsEnabled() && record_->body->IsAwake(); }
+
+void RigidBody::addForce(Vec2 f) {
+    if (record_ && finite(f)) record_->body->ApplyForceToCenter(physics::toB2(f), true);
+}
+
+void RigidBody::addRelativeForce(Vec2 local) {
+    if (record_ && finite(local))
+        record_->body->ApplyForceToCenter(record_->body->GetWorldVector(physics::toB2(local)), true);
+}
+
+void RigidBody::addTorque(float torque) {
+    if (record_ && std::isfinite(torque)) record_->body->ApplyTorque(torque, true);
+}
+
+void RigidBody::addForceAtPosition(Vec2 f, Vec2 point) {
+    if (record_ && finite(f) && finite(point)) record_->body->ApplyForce(physics::toB2(f), physics::toB2(point), true);
+}
+
+void RigidBody::addImpulse(Vec2 impulse) {
+    if (record_ && finite(impulse)) record_->body->ApplyLinearImpulseToCenter(physics::toB2(impulse), true);
+}
+
+float RigidBody::getMass() const {
+    if (!record_) return bodyType == BodyType::Dynamic ? mass : 0.0f;
+    world_->sync();
+    return record_->body->GetMass();
+}
+
+Vec2 RigidBody::worldCenterOfMass() const {
+    if (!record_) return object().position().xy();
+    world_->sync();
+    return physics::fromB2(record_->body->GetWorldCenter());
+}
+
+}  // namespace cr
