@@ -41,6 +41,16 @@ Target resolve(Runtime& runtime, const std::string& spec) {
     return {&c, c.typeInfo(), split(spec.substr(dot + 1), '.')};
 }
 
+// A member of a record by name, or an element of a list by number ("SaveLoad.car.1.0").
+const nlohmann::json& member(const nlohmann::json& value, const std::string& part, const std::string& spec) {
+    if (value.is_object() && value.contains(part)) return value[part];
+    if (value.is_array() && !part.empty() && part.size() < 10 && part.find_first_not_of("0123456789") == std::string::npos) {
+        const size_t index = std::stoul(part);
+        if (index < value.size()) return value[index];
+    }
+    throw ScriptError("'" + spec + "': no member '" + part + "'");
+}
+
 }  // namespace
 
 Component& findComponentBySpec(Scene& scene, const std::string& spec) {
@@ -69,12 +79,9 @@ nlohmann::json readField(Runtime& runtime, const std::string& typeDotField) {
     const FieldInfo* field = t.type->field(t.path.front());
     if (!field) throw ScriptError(t.type->name + " has no field '" + t.path.front() + "'");
     nlohmann::json value = field->get(*t.component);
-    for (size_t i = 1; i < t.path.size(); ++i) {
-        if (!value.is_object() || !value.contains(t.path[i]))
-            throw ScriptError("'" + typeDotField + "': no member '" + t.path[i] + "'");
-        value = nlohmann::json(value[t.path[i]]);
-    }
-    return value;
+    const nlohmann::json* at = &value;
+    for (size_t i = 1; i < t.path.size(); ++i) at = &member(*at, t.path[i], typeDotField);
+    return *at;
 }
 
 void writeField(Runtime& runtime, const std::string& typeDotField, const nlohmann::json& value) {
@@ -86,11 +93,8 @@ void writeField(Runtime& runtime, const std::string& typeDotField, const nlohman
     if (t.path.size() > 1) {  // change one member of a record, then set the record as a whole
         whole = field->get(*t.component);
         nlohmann::json* at = &whole;
-        for (size_t i = 1; i < t.path.size(); ++i) {
-            if (!at->is_object() || !at->contains(t.path[i]))
-                throw ScriptError("'" + typeDotField + "': no member '" + t.path[i] + "'");
-            at = &(*at)[t.path[i]];
-        }
+        for (size_t i = 1; i < t.path.size(); ++i)
+            at = const_cast<nlohmann::json*>(&member(*at, t.path[i], typeDotField));
         *at = value;
     }
     LoadContext ctx(runtime, activeScene(runtime), &t.component->object(), false);
