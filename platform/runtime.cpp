@@ -110,13 +110,21 @@ void Runtime::frame(double unscaledDt) {
         if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
         time_.fixedInterpolation =
             time_.fixedDeltaTime > 0 ? static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime) : 0.0f;
-        scene->afterFixedSteps();
+        {
+            ScopedTimer timer(timings_.physicsSeconds);
+            scene->afterFixedSteps();
+        }
+        ScopedTimer timer(timings_.logicSeconds);
         scene->startPending();
         scene->frameStep();
         scene->runSequences(time_.time, time_.frameCount);
         scene->lateFrame(time_.deltaTime);
     }
-    for (auto& listener : frameListeners_) listener();
+    {
+        ScopedTimer timer(timings_.drawSeconds);
+        for (auto& listener : frameListeners_) listener();
+    }
+    ++timings_.frames;
     finishFrame();
 }
 

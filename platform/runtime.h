@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame_timings.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/registry.h"
@@ -42,6 +43,7 @@ public:
     Registry& registry() { return registry_; }
     Log& log() { return log_; }
     TimeState& time() { return time_; }
+    FrameTimings& timings() { return timings_; }
     Random& random() { return random_; }
     PrefsStore& prefs() { return *prefs_; }
     FileReader& files() { return *files_; }
@@ -85,6 +87,7 @@ private:
     Registry registry_;
     Log log_;
     TimeState time_;
+    FrameTimings timings_;
     Random random_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<FileReader> files_;

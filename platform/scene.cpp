@@ -186,8 +186,17 @@ void Scene::forEachStarted(const char* what, F&& f) {
 }
 
 void Scene::fixedStep(float dt) {
-    for (auto* s : systemOrder_) s->beforeFixedStep(dt);
-    forEachStarted("physics step", [](Component& c) { c.onFixedStep(); });
+    auto& timings = runtime_->timings();
+    ++timings.physicsSteps;
+    {
+        ScopedTimer timer(timings.physicsSeconds);
+        for (auto* s : systemOrder_) s->beforeFixedStep(dt);
+    }
+    {
+        ScopedTimer timer(timings.logicSeconds);
+        forEachStarted("physics step", [](Component& c) { c.onFixedStep(); });
+    }
+    ScopedTimer timer(timings.physicsSeconds);
     for (auto* s : systemOrder_) s->fixedStep(dt);
 }
 
