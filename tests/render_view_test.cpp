@@ -194,6 +194,11 @@ TEST_F(WorldShot, ASpriteLandsWhereTheCameraPutsItAtItsViewBoxSize) {
     EXPECT_EQ(name(at(12.56f, 3)), "background");
     EXPECT_EQ(name(at(12, 3.56f)), "background");
     EXPECT_EQ(name(at(10, 2)), "background");
+    // Drawn pixel for pixel: the edges are sharp, with no blended column between white and background.
+    const auto inside = picture_.at(748, 288), outside = picture_.at(747, 288);
+    EXPECT_EQ(inside.r + inside.g + inside.b, 3 * 255);
+    EXPECT_EQ(outside.r, kBackground.r);
+    EXPECT_EQ(outside.b, kBackground.b);
     auto* square = runtime_->activeScene()->find("Square")->getComponent<cr::SpriteRenderer>();
     EXPECT_FLOAT_EQ(square->boundsSize().x, 1);
     square->object().setLocalScale({3, 2});
@@ -272,6 +277,26 @@ TEST_F(WorldShot, OrderTintMasksAndSwitchingOffDecideWhatShows) {
     EXPECT_EQ(name(at(12, 3)), "white");
 }
 
+TEST_F(WorldShot, ATerrainFillsEarthUnderItsChainWithGrassOnTopAndSpritesOverIt) {
+    json chain = {{"type", "EdgeChainCollider"}};
+    chain["points"] = json::parse("[[0, 0], [8, 0], [15, 1]]");
+    json terrain = {{"type", "TerrainRenderer"}, {"earth", "#7a3a10"}, {"grass", "#20c020"}};
+    shoot({object("Land", {0, 0}, json::array({chain, terrain})), object("Square", {5, -1}, {sprite("white.svg")})});
+    // The grass darkens towards its lower edge and the soil under it, so colours are matched loosely.
+    auto near = [](cr::Picture::Pixel p, int r, int g, int b) {
+        return std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40;
+    };
+    EXPECT_TRUE(near(at(10, -1.5f), 0x7a, 0x3a, 0x10)) << name(at(10, -1.5f));   // earth under the surface
+    EXPECT_TRUE(near(at(3, -0.15f), 0x20, 0xc0, 0x20)) << name(at(3, -0.15f));   // the grass band
+    EXPECT_TRUE(near(at(11.5f, 0.35f), 0x20, 0xc0, 0x20)) << name(at(11.5f, 0.35f));  // grass on the slope
+    EXPECT_EQ(name(at(3, 0.1f)), "background");                                   // sky above it
+    EXPECT_EQ(name(at(11.5f, 0.7f)), "background");
+    EXPECT_EQ(name(at(17, -1.5f)), "background");                                 // past the chain's end
+    EXPECT_EQ(name(at(5, -1)), "white");                                          // sprites draw over terrain
+    // The soil just under the grass is darker than the earth below it.
+    EXPECT_LT(at(10, -0.5f).r, at(10, -2.5f).r);
+}
+
 TEST_F(WorldShot, TheCameraFollowsItsObjectAndItsSize) {
     shoot({object("Square", {12, 3}, {sprite("white.svg")})});
     // Move the camera 2 m right and 1 m up: the square is now in the middle of the frame.
@@ -286,20 +311,31 @@ TEST_F(WorldShot, TheCameraFollowsItsObjectAndItsSize) {
     EXPECT_EQ(name(picture_.at(640 + 76, 360)), "background");
 }
 
-TEST_F(WorldShot, AWarmSpriteCacheRasterisesNothingNewAndAZoomWithinAStepNeither) {
+TEST_F(WorldShot, SpritesAreRasterisedOnceAtTheirSizeAndAZoomSharesFewSteps) {
     shoot({object("Square", {12, 3}, {sprite("white.svg")}), object("Halves", {9, 1}, {sprite("halves.svg")})});
     auto& shot = cr::shotRenderer(*runtime_);
     const long cold = shot.rasterisations();
     EXPECT_EQ(cold, 2);
     draw();
     draw();
-    EXPECT_EQ(shot.rasterisations(), cold);
-    writeCameraSize(5.02f);  // 0.4 % wider: the same 1/32-octave raster step
-    draw();
-    EXPECT_EQ(shot.rasterisations(), cold);
-    writeCameraSize(4);  // a real zoom: sharp rasters at the new size
-    draw();
-    EXPECT_EQ(shot.rasterisations(), cold + 2);
+    EXPECT_EQ(shot.rasterisations(), cold);  // warm: nothing new
+    // A zoom of 1 % a frame for 20 frames (0.29 octave): sizes on the move share 1/32-octave steps, so
+    // each sprite needs about ten rasters, not one a frame.
+    float size = 5;
+    for (int i = 0; i < 20; ++i) {
+        writeCameraSize(size /= 1.01f);
+        draw();
+    }
+    const long zoomed = shot.rasterisations() - cold;
+    EXPECT_GE(zoomed, 2 * 8);
+    EXPECT_LE(zoomed, 2 * 11);
+    // Once the camera holds still, each sprite gets at most one more raster, of exactly its new size (none
+    // when the last step happens to be that size), and then nothing more.
+    for (int i = 0; i < 4; ++i) draw();
+    const long settled = shot.rasterisations();
+    EXPECT_LE(settled - cold - zoomed, 2);
+    for (int i = 0; i < 5; ++i) draw();
+    EXPECT_EQ(shot.rasterisations(), settled);
 }
 
 TEST_F(WorldShot, ABrokenSpriteFileIsLoggedOnceAndDrawsNothing) {

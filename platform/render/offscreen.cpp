@@ -44,7 +44,8 @@ struct OffscreenRenderer::Impl {
 };
 
 OffscreenRenderer::OffscreenRenderer(Runtime& runtime, int width, int height) : impl_(std::make_unique<Impl>()) {
-    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // No alpha channel: a frame is opaque, and blending must not leave it slightly see-through.
+    impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
     if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
     if (!impl_->renderer) {
         runtime.log().write(std::string("error: no off-screen renderer: ") + SDL_GetError());

@@ -5,6 +5,7 @@
 
 #include "platform/object.h"
 #include "platform/render/ortho_camera.h"
+#include "platform/render/pixel_snap.h"
 #include "platform/render/render_world.h"
 #include "platform/render/sdl_painter.h"
 #include "platform/render/sprite_renderer.h"
@@ -107,13 +108,14 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
     const SDL_FRect dst{at.x - px, at.y - py, w, h};
     const SDL_FPoint centre{px, py};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
+    sprites_.prepare(texture, tint);
     const float angle = -object.rotation();  // counter-clockwise in the world, SDL turns clockwise
-    if (angle == 0 && flip == 0)
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
-    else
+    if (angle == 0 && flip == 0) {
+        const SDL_FRect exact = pixelSnapped(dst, texture);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &exact);
+    } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    }
     ++stats_.spritesDrawn;
 }
 
@@ -121,15 +123,21 @@ void SceneRenderer::drawTerrain(TerrainRenderer& terrain, const CameraView& view
     mesh_.clear();
     const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom};
     buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh_);
-    if (mesh_.empty()) return;
-    vertices_.resize(mesh_.size());
-    for (size_t i = 0; i < mesh_.size(); ++i) {
-        const MeshVertex& m = mesh_[i];
+    const bool opaque = terrain.earth.a == 255 && terrain.grass.a == 255;
+    drawTriangles(mesh_.solid, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    drawTriangles(mesh_.soft, SDL_BLENDMODE_BLEND);
+    stats_.terrainTriangles += static_cast<int>((mesh_.solid.size() + mesh_.soft.size()) / 3);
+}
+
+void SceneRenderer::drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend) {
+    if (mesh.empty()) return;
+    vertices_.resize(mesh.size());
+    for (size_t i = 0; i < mesh.size(); ++i) {
+        const MeshVertex& m = mesh[i];
         vertices_[i] = {{m.position.x, m.position.y}, {m.color.r, m.color.g, m.color.b, m.color.a}, {0, 0}};
     }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-    stats_.terrainTriangles += static_cast<int>(mesh_.size() / 3);
 }
 
 }  // namespace cr

@@ -35,13 +35,14 @@ private:
     void drawWorld(Scene& scene, const UiRect& viewport);
     void drawSprite(const SpriteRenderer& sprite, const CameraView& view);
     void drawTerrain(TerrainRenderer& terrain, const CameraView& view);
+    void drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend);
 
     SDL_Renderer* renderer_;
     Runtime& runtime_;
     SpriteCache sprites_;
     TextCache text_;
     FrameStats stats_;
-    std::vector<MeshVertex> mesh_;
+    TerrainMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/pixel_snap.h"
+
 namespace cr {
 namespace {
 
@@ -58,10 +60,10 @@ void SdlPainter::drawSprite(const SpriteName& sprite, const UiRect& rect, Color 
     const SDL_FRect r = toPixels(rect);
     SDL_Texture* texture = sprites_.get(sprite, {std::fabs(r.w), std::fabs(r.h)});
     if (!texture) return;
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
+    sprites_.prepare(texture, tint);
     if (rotationDeg == 0) {
-        SDL_RenderCopyF(renderer_, texture, nullptr, &r);
+        const SDL_FRect exact = pixelSnapped(r, texture);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &exact);
         return;
     }
     // Counter-clockwise on screen is a negative angle for SDL, whose y points down.

@@ -12,6 +12,7 @@
 #include "platform/assets.h"
 #include "platform/math.h"
 #include "platform/render/raster_size.h"
+#include "platform/ui/ui_bridge.h"
 
 namespace cr {
 
@@ -31,12 +32,16 @@ public:
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
-    // A texture of the sprite for drawing at `drawnPixels`, or null (a bad file, or too small to show).
+    // A texture of the sprite for drawing at `drawnPixels`, or null (a bad file, or too small to show):
+    // of exactly that size when the sprite is new or has kept that size for three frames, else of the
+    // nearest 1/32-octave step above it (see raster_size.h).
     SDL_Texture* get(const SpriteName& sprite, Vec2 drawnPixels);
+    // Tint and blending for the next draw of `texture` (an opaque picture drawn opaque skips blending).
+    void prepare(SDL_Texture* texture, Color tint) const;
     // The SVG's own size in its units (zero when the file is bad).
     Vec2 intrinsicSize(const SpriteName& sprite);
     // Starts a frame: textures used from now on are kept until the next one.
-    void beginFrame() { ++frame_; }
+    void beginFrame();
     void clear();
     const SpriteCacheStats& stats() const { return stats_; }
 
@@ -47,6 +52,8 @@ private:
         long lastFrame = 0;
         std::list<std::string>::iterator age;
     };
+    SDL_Texture* find(const std::string& key);
+    SDL_Texture* add(const SpriteName& sprite, const std::string& key, RasterSize size);
     SDL_Texture* rasterise(const std::string& svg, RasterSize size);
     void evict();
 
@@ -56,8 +63,17 @@ private:
     int maxSide_ = kMaxRasterSide;
     long frame_ = 0;
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, int> rastersOf_;          // cached rasters per sprite
+    // How long each exact size has been wanted: frames in a row, up to the last one.
+    struct Asked {
+        long lastFrame = -10;
+        int streak = 0;
+    };
+    static constexpr int kSettleFrames = 3;
+    std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;
+    std::unordered_set<SDL_Texture*> opaque_;
     SpriteCacheStats stats_;
 };
 

@@ -8,10 +8,12 @@
 namespace cr {
 namespace {
 
-Color shade(Color c, float k) {
-    auto f = [k](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * k, 0.0f, 255.0f)); };
-    return {f(c.r), f(c.g), f(c.b), c.a};
+Color mix(Color a, Color b, float t) {
+    auto f = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * std::clamp(t, 0.0f, 1.0f))); };
+    return {f(a.r, b.r), f(a.g, b.g), f(a.b, b.b), f(a.a, b.a)};
 }
+
+Color shade(Color c, float k) { return mix({0, 0, 0, c.a}, c, k); }
 
 // The unit normal on the upper side of segment a→b (the side the sky is on for a chain drawn left to right).
 Vec2 upNormal(Vec2 a, Vec2 b) {
@@ -31,30 +33,38 @@ Affine2 Affine2::of(const GameObject& object) {
 }
 
 void buildTerrainMesh(const std::vector<Vec2>& local, const Affine2& toWorld, const TerrainStyle& style,
-                      const CameraView& view, std::vector<MeshVertex>& out) {
+                      const CameraView& view, TerrainMesh& out) {
     if (local.size() < 2) return;
     const float left = view.centre.x - view.halfWidth(), right = view.centre.x + view.halfWidth();
     const float top = view.centre.y + view.halfHeight, bottom = view.centre.y - view.halfHeight;
-    const Color earthTop = style.earth, earthBottom = shade(style.earth, 0.55f);
+    const float pixel = 1.0f / view.pixelsPerUnit();
+    const Color earth = style.earth, soil = shade(style.earth, 0.72f);
     const Color grassTop = style.grass, grassBottom = shade(style.grass, 0.7f);
-    auto tri = [&](Vec2 a, Color ca, Vec2 b, Color cb, Vec2 c, Color cc) {
-        out.push_back({view.worldToScreen(a), ca});
-        out.push_back({view.worldToScreen(b), cb});
-        out.push_back({view.worldToScreen(c), cc});
+    auto tri = [&](std::vector<MeshVertex>& to, Vec2 a, Color ca, Vec2 b, Color cb, Vec2 c, Color cc) {
+        to.push_back({view.worldToScreen(a), ca});
+        to.push_back({view.worldToScreen(b), cb});
+        to.push_back({view.worldToScreen(c), cc});
     };
     std::vector<Vec2> world(local.size());
     for (size_t i = 0; i < local.size(); ++i) world[i] = toWorld(local[i]);
     // Each point's grass edge sits along the mean of its neighbouring segments' normals, so the band keeps
     // its width over bumps without gaps between segments.
-    std::vector<Vec2> inner(world.size());
+    std::vector<Vec2> inner(world.size()), normal(world.size());
     for (size_t i = 0; i < world.size(); ++i) {
         Vec2 n{0, 0};
         if (i > 0) n = n + upNormal(world[i - 1], world[i]);
         if (i + 1 < world.size()) n = n + upNormal(world[i], world[i + 1]);
         const float len = n.length();
-        n = len > 0 ? n * (1.0f / len) : Vec2{0, 1};
-        inner[i] = world[i] - n * style.grassWidth;
+        normal[i] = len > 0 ? n * (1.0f / len) : Vec2{0, 1};
+        inner[i] = world[i] - normal[i] * style.grassWidth;
     }
+    // Earth below the view is never seen: for an upright terrain it stops a pixel below the lower edge.
+    const bool upright = toWorld.axisX.y == 0 && toWorld.axisY.x == 0 && toWorld.axisY.y > 0;
+    const float viewFloor = upright ? (bottom - pixel - toWorld.origin.y) / toWorld.axisY.y : style.bottom;
+    auto earthFoot = [&](size_t i) {
+        return toWorld({local[i].x, std::min(local[i].y, std::max(style.bottom, viewFloor))});
+    };
+    std::vector<size_t> visible;
     for (size_t i = 0; i + 1 < world.size(); ++i) {
         const Vec2 a = world[i], b = world[i + 1];
         const Vec2 a0 = toWorld({local[i].x, style.bottom}), b0 = toWorld({local[i + 1].x, style.bottom});
@@ -62,12 +72,34 @@ void buildTerrainMesh(const std::vector<Vec2>& local, const Affine2& toWorld, co
         const float minY = std::min({a.y, b.y, a0.y, b0.y, inner[i].y, inner[i + 1].y});
         const float maxY = std::max({a.y, b.y, a0.y, b0.y});
         if (maxX < left || minX > right || minY > top || maxY < bottom) continue;
-        tri(a, earthTop, b, earthTop, b0, earthBottom);
-        tri(a, earthTop, b0, earthBottom, a0, earthBottom);
-        if (style.grassWidth > 0) {
-            tri(a, grassTop, b, grassTop, inner[i + 1], grassBottom);
-            tri(a, grassTop, inner[i + 1], grassBottom, inner[i], grassBottom);
-        }
+        visible.push_back(i);
+    }
+    // All the earth first, then all the grass: on a slope the grass band of one segment reaches under the
+    // next one's surface, where that segment's earth must not cover it. The earth is one flat colour (the
+    // fast way to fill a large area); a darker band of soil fades out under the grass.
+    for (size_t i : visible) {
+        const Vec2 a0 = earthFoot(i), b0 = earthFoot(i + 1);
+        tri(out.solid, world[i], earth, world[i + 1], earth, b0, earth);
+        tri(out.solid, world[i], earth, b0, earth, a0, earth);
+    }
+    constexpr float kSoilDepth = 0.6f;
+    for (size_t i : visible) {
+        const Vec2 sa = inner[i] - normal[i] * kSoilDepth, sb = inner[i + 1] - normal[i + 1] * kSoilDepth;
+        tri(out.solid, inner[i], soil, inner[i + 1], soil, sb, earth);
+        tri(out.solid, inner[i], soil, sb, earth, sa, earth);
+    }
+    if (style.grassWidth <= 0) return;
+    const Color clearTop{grassTop.r, grassTop.g, grassTop.b, 0}, clearBottom{grassBottom.r, grassBottom.g, grassBottom.b, 0};
+    for (size_t i : visible) {
+        const Vec2 a = world[i], b = world[i + 1];
+        tri(out.solid, a, grassTop, b, grassTop, inner[i + 1], grassBottom);
+        tri(out.solid, a, grassTop, inner[i + 1], grassBottom, inner[i], grassBottom);
+        const Vec2 fa = a + normal[i] * pixel, fb = b + normal[i + 1] * pixel;
+        tri(out.soft, a, grassTop, fb, clearTop, b, grassTop);
+        tri(out.soft, a, grassTop, fa, clearTop, fb, clearTop);
+        const Vec2 ia = inner[i] - normal[i] * pixel, ib = inner[i + 1] - normal[i + 1] * pixel;
+        tri(out.soft, inner[i], grassBottom, inner[i + 1], grassBottom, ib, clearBottom);
+        tri(out.soft, inner[i], grassBottom, ib, clearBottom, ia, clearBottom);
     }
 }
 

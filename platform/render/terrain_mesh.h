@@ -1,6 +1,8 @@
 #pragma once
-// Triangles for a filled terrain in screen pixels: the earth under the chain down to the bottom line
-// (darkening with depth) and the grass band along the surface. Only segments inside the view are built.
+// Triangles for a filled terrain in screen pixels: the earth under the chain down to the bottom line, a
+// darker band of soil fading out under the grass, the grass band along the surface, and a pixel-wide fade
+// on the band's edges that smooths the stairs the triangles leave. Only segments inside the view are
+// built, and the earth stops just below the view's lower edge.
 #include <vector>
 
 #include "platform/math.h"
@@ -16,6 +18,15 @@ struct MeshVertex {
     Color color;
 };
 
+struct TerrainMesh {
+    std::vector<MeshVertex> solid;  // earth and grass: opaque when their colours are
+    std::vector<MeshVertex> soft;   // the edge fades, always blended
+    void clear() {
+        solid.clear();
+        soft.clear();
+    }
+};
+
 struct TerrainStyle {
     Color earth, grass;
     float grassWidth = 0.35f;
@@ -29,8 +40,8 @@ struct Affine2 {
     static Affine2 of(const GameObject& object);
 };
 
-// Appends three vertices per triangle to `out`.
+// Appends three vertices per triangle.
 void buildTerrainMesh(const std::vector<Vec2>& local, const Affine2& toWorld, const TerrainStyle& style,
-                      const CameraView& view, std::vector<MeshVertex>& out);
+                      const CameraView& view, TerrainMesh& out);
 
 }  // namespace cr

@@ -1,6 +1,7 @@
 #pragma once
 // TerrainRenderer: fills the ground described by the EdgeChainCollider on the same object: the earth from
-// the chain down to `bottom`, and a band of grass `grassWidth` deep along the surface. Points are read
+// the chain down to `bottom` (darker soil just under the grass), and a band of grass `grassWidth` deep
+// along the surface. Points are read
 // from the collider (local space) the first time the terrain is drawn; refresh() reads them again.
 #include <vector>
 
