@@ -77,6 +77,8 @@ struct BadRun {
     const char* script;
     const char* mustSay;
 };
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
 
 class RunnerRefuses : public RunnerTest, public ::testing::WithParamInterface<BadRun> {};
 

@@ -109,6 +109,8 @@ struct WaitCase {
     float timeScale;
     int framesBeforeEnd;  // the wait of 1 s is over after this many 1/60 s frames, not before
 };
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SequenceTimeScale : public RuntimeTest, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -249,6 +251,8 @@ struct BadScene {
     const char* json;
     std::vector<const char*> mustMention;  // file, object, field, what is wrong
 };
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.name; }
+
 
 class SceneErrors : public RuntimeTest, public ::testing::WithParamInterface<BadScene> {};
 
