@@ -1,8 +1,12 @@
 #include "app/game_components.h"
 
 #include "level/register_level.h"
+#include "platform/platform_setup.h"
+#include "platform/runner/headless.h"
+#include "platform/runtime.h"
 #include "services/register_services.h"
 #include "state/register_state.h"
+#include "ui/register_ui.h"
 #include "vehicle/register_vehicle.h"
 
 void registerGameComponents(cr::Registry& registry) {
@@ -10,4 +14,14 @@ void registerGameComponents(cr::Registry& registry) {
     game::registerVehicleComponents(registry);
     game::registerLevelComponents(registry);
     game::registerServicesComponents(registry);
+    game::registerUiComponents(registry);
+}
+
+std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {
+    auto runtime = std::make_unique<cr::Runtime>(config);
+    cr::registerPlatformComponents(runtime->registry());
+    registerGameComponents(runtime->registry());
+    cr::addCoreScriptActions(actions);
+    cr::installPlatform(*runtime, actions);
+    return runtime;
 }

@@ -21,12 +21,9 @@ int main(int argc, char** argv) {
     config.seed = line.seed ? *line.seed : std::random_device{}();
     config.systemLanguage = line.systemLanguage;
 
-    cr::Runtime runtime(config);
-    cr::registerPlatformComponents(runtime.registry());
-    registerGameComponents(runtime.registry());
     cr::ScriptActions actions;
-    cr::addCoreScriptActions(actions);
-    cr::installPlatform(runtime, actions);
+    auto game = makeGameRuntime(config, actions);
+    cr::Runtime& runtime = *game;
 
     if (line.headless) return cr::runGame(runtime, line, actions, nullptr);
     std::string error;

@@ -9,7 +9,6 @@
 
 #include "app/game_components.h"
 #include "platform/object.h"
-#include "platform/platform_setup.h"
 #include "platform/prefs.h"
 #include "platform/render/offscreen.h"
 #include "platform/runner/headless.h"
@@ -26,12 +25,9 @@ int main(int argc, char** argv) {
     config.dataDir = data;
     config.echoLog = false;
     config.seed = 1;
-    cr::Runtime runtime(config);
-    cr::registerPlatformComponents(runtime.registry());
-    registerGameComponents(runtime.registry());
     cr::ScriptActions actions;
-    cr::addCoreScriptActions(actions);
-    cr::installPlatform(runtime, actions);
+    auto game = makeGameRuntime(config, actions);
+    cr::Runtime& runtime = *game;
 
     game::Save record;  // a full tank, so the car drives the whole minute
     record.car_0_5 = 100;

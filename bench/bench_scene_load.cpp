@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/game_components.h"
-#include "platform/platform_setup.h"
 #include "platform/runner/headless.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -18,12 +17,9 @@ int main(int argc, char** argv) {
     cr::RuntimeConfig config;
     config.dataDir = data;
     config.echoLog = false;
-    cr::Runtime runtime(config);
-    cr::registerPlatformComponents(runtime.registry());
-    registerGameComponents(runtime.registry());
     cr::ScriptActions actions;
-    cr::addCoreScriptActions(actions);
-    cr::installPlatform(runtime, actions);
+    auto game = makeGameRuntime(config, actions);
+    cr::Runtime& runtime = *game;
 
     std::vector<std::string> scenes;
     for (int i = 1; i < argc; ++i) scenes.emplace_back(argv[i]);

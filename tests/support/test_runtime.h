@@ -55,13 +55,8 @@ inline cr::RuntimeConfig testConfig(const std::filesystem::path& dataDir) {
 
 // Everything registered and installed, as the game binary does it.
 inline std::unique_ptr<cr::Runtime> makeRuntime(cr::RuntimeConfig config) {
-    auto runtime = std::make_unique<cr::Runtime>(std::move(config));
-    cr::registerPlatformComponents(runtime->registry());
-    registerGameComponents(runtime->registry());
     cr::ScriptActions actions;
-    cr::addCoreScriptActions(actions);
-    cr::installPlatform(*runtime, actions);
-    return runtime;
+    return makeGameRuntime(config, actions);
 }
 
 inline void runFrames(cr::Runtime& runtime, int frames) {
