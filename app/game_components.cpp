@@ -6,7 +6,6 @@
 #include "platform/runtime.h"
 #include "services/register_services.h"
 #include "state/register_state.h"
-#include "ui/register_ui.h"
 #include "vehicle/register_vehicle.h"
 
 void registerGameComponents(cr::Registry& registry) {
@@ -14,7 +13,6 @@ void registerGameComponents(cr::Registry& registry) {
     game::registerVehicleComponents(registry);
     game::registerLevelComponents(registry);
     game::registerServicesComponents(registry);
-    game::registerUiComponents(registry);
 }
 
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {
