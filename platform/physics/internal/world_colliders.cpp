@@ -183,10 +183,7 @@ void GeometryHash::add(float f) {
     uint32_t bits;
     static_assert(sizeof bits == sizeof f);
     std::memcpy(&bits, &f, sizeof bits);
-    for (int i = 0; i < 4; ++i) {
-        value ^= (bits >> (8 * i)) & 0xffu;
-        value *= 1099511628211ull;
-    }
+    value = (value ^ bits) * 1099511628211ull;  // a word at a time: it runs for every shape every step
 }
 
 uint64_t WorldImpl::geometryOf(const Collider& c) const {
@@ -205,6 +202,7 @@ Frame WorldImpl::frameFor(const GameObject& colliderObject, const BodyRecord& ho
     f.origin = toBody({0, 0});
     f.ax = toBody({1, 0}) - f.origin;
     f.ay = toBody({0, 1}) - f.origin;
+    f.tolerance = 1e-5f + 4e-7f * (std::fabs(bp.x) + std::fabs(bp.y));
     return f;
 }
 

@@ -18,7 +18,8 @@ const b2Vec2 kDefaultGravity{0.0f, -9.81f};
 }  // namespace
 
 bool Frame::near(const Frame& o) const {
-    auto close = [](b2Vec2 a, b2Vec2 b) { return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f; };
+    const float tol = std::max(tolerance, o.tolerance);
+    auto close = [tol](b2Vec2 a, b2Vec2 b) { return std::fabs(a.x - b.x) < tol && std::fabs(a.y - b.y) < tol; };
     return close(origin, o.origin) && close(ax, o.ax) && close(ay, o.ay);
 }
 

@@ -33,6 +33,7 @@ inline Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
 // Maps a collider's local coordinates into its body's frame.
 struct Frame {
     b2Vec2 origin{0, 0}, ax{1, 0}, ay{0, 1};
+    float tolerance = 1e-5f;  // world coordinates far from the origin carry rounding of their own
     b2Vec2 apply(Vec2 p) const { return origin + p.x * ax + p.y * ay; }
     float scale() const { return std::max(ax.Length(), ay.Length()); }
     bool mirrored() const { return b2Cross(ax, ay) < 0; }
