@@ -247,5 +247,17 @@ TEST_F(PhysicsJoints, AJointWhoseConnectedBodyIsDestroyedHoldsNothingAndStaysOnI
     EXPECT_TRUE(ref->isBuilt());
 }
 
+TEST_F(PhysicsJoints, AJointOnAnObjectWithoutABodyIsLoggedAndHoldsOnceABodyIsAdded) {
+    load(kRagdollScene);
+    cr::GameObject& post = scene().createObject("Post");
+    post.setPosition({0.6f, 4, 0});
+    auto* h = post.addComponent<HingeJoint>();
+    h->setConnectedBody(&comp<RigidBody>("/Alien/ArmR"));
+    EXPECT_FALSE(h->isBuilt());
+    EXPECT_NE(lastLog().find("HingeJoint on '/Post' needs a RigidBody on its own object"), std::string::npos) << lastLog();
+    post.addComponent<RigidBody>()->setBodyType(cr::BodyType::Static);
+    EXPECT_TRUE(h->isBuilt());
+}
+
 }  // namespace
 }  // namespace crtest

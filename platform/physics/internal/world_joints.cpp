@@ -113,6 +113,9 @@ void WorldImpl::buildJoint(JointRecord& rec) {
         if (!rec.waiting) {
             rec.waiting = true;
             waitingJoints_.push_back(&rec);
+            if (!own)
+                log("error: " + j.typeName() + " on '" + j.object().path() +
+                    "' needs a RigidBody on its own object; it holds nothing until one is added");
         }
         return;
     }
