@@ -4,8 +4,11 @@
 #include "platform/platform_setup.h"
 #include "platform/runner/headless.h"
 #include "platform/runtime.h"
+#include "services/register_play_services.h"
 #include "services/register_services.h"
 #include "state/register_state.h"
+#include "ui/register_menus.h"
+#include "ui/register_ui.h"
 #include "vehicle/register_vehicle.h"
 
 void registerGameComponents(cr::Registry& registry) {
@@ -13,6 +16,9 @@ void registerGameComponents(cr::Registry& registry) {
     game::registerVehicleComponents(registry);
     game::registerLevelComponents(registry);
     game::registerServicesComponents(registry);
+    game::registerUiComponents(registry);
+    game::registerPlayServicesComponents(registry);
+    game::registerMenuComponents(registry);
 }
 
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {

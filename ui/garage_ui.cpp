@@ -1,0 +1,216 @@
+#include "ui/garage_ui.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/ui/graphics.h"
+
+namespace game {
+namespace {
+
+constexpr int32_t kMoneyyAmount = 10000;
+
+constexpr std::array<std::string_view, 6> kLevelScenes{"level_1_1", "level_1_2", "level_1_3",
+                                                       "level_2_1", "level_2_2", "level_2_3"};
+constexpr std::array<std::string_view, 6> kAdvertAmounts{"200$", "350$", "500$", "1400$", "2450$", "3500$"};
+
+// The n-th component of type T on `object` and below it, in hierarchy order (the object's own first,
+// then each child's subtree in turn); null when there are fewer. Walks without collecting a list.
+template <class T>
+T* countDownInChildren(const cr::GameObject& object, int& remaining) {
+    for (const auto& component : object.components())
+        if (auto* found = dynamic_cast<T*>(component.get()); found && !component->gone() && remaining-- == 0)
+            return found;
+    for (const auto& child : object.children())
+        if (T* found = countDownInChildren<T>(*child, remaining)) return found;
+    return nullptr;
+}
+template <class T>
+T* nthInChildren(const cr::GameObject& object, int n) {
+    return countDownInChildren<T>(object, n);
+}
+
+cr::ObjectRef childRef(const cr::ObjectRef& model, const char* name) {
+    cr::GameObject* child = model ? model->findChild(name) : nullptr;
+    return child ? child->ref() : cr::ObjectRef{};
+}
+
+void show(const cr::ObjectRef& part) {
+    if (part) part->setActive(true);
+}
+
+}  // namespace
+
+std::string levelSceneFor(int32_t level) {
+    if (level < 1 || level > static_cast<int32_t>(kLevelScenes.size())) return {};
+    return std::string(kLevelScenes[level - 1]);
+}
+
+std::string advertAmountFor(int32_t level) {
+    if (level < 1 || level > static_cast<int32_t>(kAdvertAmounts.size())) return {};
+    return std::string(kAdvertAmounts[level - 1]);
+}
+
+void GarageUI::onStart() {
+    auto* store = object().getComponent<SaveLoad>();
+    save = object().refTo(store);
+    if (!store) {
+        runtime().log().write("error: GarageUI needs a SaveLoad on its own object; the garage shows and sells nothing");
+        return;
+    }
+    // Level numbers without a car (7 and above) keep the retro car.
+    if (auto car = CarIndexForLevel(store->json.level)) current_car = *car;
+
+    Retro_armor_0 = childRef(Car_retro, "Armor_0");
+    Retro_armor_1 = childRef(Car_retro, "Armor_1");
+    Retro_armor_2 = childRef(Car_retro, "Armor_2");
+    Retro_turbo = childRef(Car_retro, "Turbo");
+    Retro_weapon = childRef(Car_retro, "Weapon");
+    Retro_cutter = childRef(Car_retro, "Cutter");
+
+    Pickup_armor_0 = childRef(Car_pickup, "Armor_0");
+    Pickup_armor_1 = childRef(Car_pickup, "Armor_1");
+    Pickup_armor_2 = childRef(Car_pickup, "Armor_2");
+    Pickup_turbo = childRef(Car_pickup, "Turbo");
+    Pickup_weapon = childRef(Car_pickup, "Weapon");
+    Pickup_cutter = childRef(Car_pickup, "Cutter");
+}
+
+// ---------------------------------------------------------------- the shop
+
+void GarageUI::buy(const UpgradeLadder& ladder) {
+    SaveLoad* store = save.get();
+    if (!store) return;
+    Save& record = store->json;
+    const TierTable& tiers = record.car_update;
+    auto& row = store->car[current_car];
+
+    const std::optional<int> rung = rungOf(ladder, tiers, current_car, row[ladder.slot]);
+    if (!rung || *rung >= ladder.steps) return;  // the last tier, or a value the ladder does not know
+    const int32_t price = stepPrice(ladder, *rung, current_car, ratio);
+    if (record.money < price) return;
+
+    row[ladder.slot] = rungValue(ladder, tiers, current_car, ladder.slot, *rung + 1);
+    if (ladder.slot == UpgradeSlot::Friction)  // wheels: the damping moves to the same tier of its own row
+        row[UpgradeSlot::DampingRatio] = rungValue(ladder, tiers, current_car, DampingRatio, *rung + 1);
+    record.money -= price;
+    store->SaveGame();
+}
+
+void GarageUI::Motor() { buy(kMotorLadder); }
+void GarageUI::Wheels() { buy(kWheelsLadder); }
+void GarageUI::GearBox() { buy(kGearBoxLadder); }
+void GarageUI::Bullet() { buy(kBulletLadder); }
+void GarageUI::Fuel() { buy(kFuelLadder); }
+void GarageUI::TurboFuel() { buy(kTurboFuelLadder); }
+void GarageUI::Armor() { buy(kArmorLadder); }
+
+void GarageUI::Moneyy() {
+    SaveLoad* store = save.get();
+    if (!store) return;
+    int32_t& money = store->json.money;
+    // No limit in play, but the sum must not wrap around into debt.
+    money = money > std::numeric_limits<int32_t>::max() - kMoneyyAmount ? std::numeric_limits<int32_t>::max()
+                                                                       : money + kMoneyyAmount;
+    store->SaveGame();
+}
+
+void GarageUI::Del() {
+    runtime().prefs().deleteAll();
+    runtime().requestLoad(scene().name());
+}
+
+// ---------------------------------------------------------------- ways out
+
+void GarageUI::Game() {
+    SaveLoad* store = save.get();
+    if (!store) return;
+    if (const std::string level = levelSceneFor(store->json.level); !level.empty()) runtime().requestLoad(level);
+    store->SaveGame();
+}
+
+void GarageUI::Map() {
+    SaveLoad* store = save.get();
+    if (!store) return;
+    runtime().requestLoad("Map");
+    store->SaveGame();
+}
+
+// ---------------------------------------------------------------- the screen
+
+void GarageUI::onFrame() {
+    SaveLoad* store = save.get();
+    if (!store) return;
+    const Save& record = store->json;
+
+    if (auto* label = MoneyUI ? MoneyUI->getComponentInChildren<cr::Text>() : nullptr)
+        label->setText("Деньги: " + std::to_string(record.money) + " $");
+
+    // Each model shows what its own row allows, whichever car is on sale.
+    showParts(0, Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter);
+    showParts(1, Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter);
+
+    showIndicator(MotorLvlUI, kMotorLadder);
+    showIndicator(WheelsLvlUI, kWheelsLadder);
+    showIndicator(GearBoxLvlUI, kGearBoxLadder);
+    showIndicator(BulletLvlUI, kBulletLadder);
+    showIndicator(FuelLvlUI, kFuelLadder);
+    showIndicator(TurboFuelLvlUI, kTurboFuelLadder);
+    showIndicator(ArmorLvlUI, kArmorLadder);
+
+    if (const std::string amount = advertAmountFor(record.level); !amount.empty())
+        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr) label->setText(amount);
+}
+
+// Parts are only ever shown here; the scene decides how they start.
+void GarageUI::showParts(int car, const cr::ObjectRef& armor0, const cr::ObjectRef& armor1,
+                         const cr::ObjectRef& armor2, const cr::ObjectRef& turbo, const cr::ObjectRef& weapon,
+                         const cr::ObjectRef& cutter) const {
+    const auto& row = save->car[car];
+    if (row[UpgradeSlot::WeaponBullet] >= 5) show(weapon);
+    if (row[UpgradeSlot::TurboFuel] > 0) show(turbo);
+    if (row[UpgradeSlot::Armor] >= 10) {
+        show(armor0);
+        show(cutter);
+    }
+    if (row[UpgradeSlot::Armor] >= 15) show(armor1);
+    if (row[UpgradeSlot::Armor] >= 20) show(armor2);
+}
+
+void GarageUI::showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder& ladder) const {
+    if (!indicator) return;
+    const float value = save->car[current_car][ladder.slot];
+    const std::optional<int> rung = rungOf(ladder, save->json.car_update, current_car, value);
+    if (!rung) return;  // off the ladder: the indicator keeps what it showed
+    if (auto* image = nthInChildren<cr::Image>(*indicator, 1))
+        if (const cr::SpriteName* sprite = tierSprite(ladder.tierScale, rungImage(ladder, *rung)))
+            image->setSprite(*sprite);
+    if (auto* price = nthInChildren<cr::Text>(*indicator, 0))
+        price->setText(priceLabel(ladder, *rung, current_car, ratio));
+}
+
+const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {
+    const std::array<const cr::SpriteName*, 4> of3{&lvl_0_3, &lvl_1_3, &lvl_2_3, &lvl_3_3};
+    const std::array<const cr::SpriteName*, 6> of5{&lvl_0_5, &lvl_1_5, &lvl_2_5, &lvl_3_5, &lvl_4_5, &lvl_5_5};
+    const std::array<const cr::SpriteName*, 11> of10{&lvl_0_10, &lvl_1_10, &lvl_2_10, &lvl_3_10,
+                                                     &lvl_4_10, &lvl_5_10, &lvl_6_10, &lvl_7_10,
+                                                     &lvl_8_10, &lvl_9_10, &lvl_10_10};
+    auto pick = [image](const auto& sprites) -> const cr::SpriteName* {
+        return image >= 0 && image < static_cast<int>(sprites.size()) ? sprites[image] : nullptr;
+    };
+    switch (scale) {
+        case 3: return pick(of3);
+        case 5: return pick(of5);
+        case 10: return pick(of10);
+        default: return nullptr;
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#pragma once
+// GarageUI: the garage screen. It sells the next tier of each upgrade for the car the level number
+// selects, redraws the money, the parts on both car models, the seven tier indicators and the advert's
+// amount from the record every frame, and leads on to the level or the level map.
+#include <cstdint>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "state/save_load.h"
+#include "ui/upgrade_ladder.h"
+
+namespace game {
+
+class GarageUI : public cr::Component {
+public:
+    // --- filled by the code (the car whose upgrades are sold, and the price factor) ---
+    int32_t current_car = 0;
+    int32_t ratio = 5;
+
+    // --- the two car models, set in the scene; their parts found by name at start-up ---
+    cr::ObjectRef Car_retro;
+    cr::ObjectRef Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter;
+    cr::ObjectRef Car_pickup;
+    cr::ObjectRef Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter;
+
+    cr::ObjectRef MoneyUI;  // its first text label shows the money
+    cr::ObjectRef Ads;      // a text label: what the rewarded advert pays
+    cr::Ref<SaveLoad> save;  // found on this object at start-up
+
+    // Indicators: the second image below each is its tier image, the first text label its price.
+    cr::ObjectRef MotorLvlUI, WheelsLvlUI, BulletLvlUI, GearBoxLvlUI, FuelLvlUI, TurboFuelLvlUI, ArmorLvlUI;
+
+    cr::SpriteName lvl_0_3, lvl_1_3, lvl_2_3, lvl_3_3;
+    cr::SpriteName lvl_0_5, lvl_1_5, lvl_2_5, lvl_3_5, lvl_4_5, lvl_5_5;
+    cr::SpriteName lvl_0_10, lvl_1_10, lvl_2_10, lvl_3_10, lvl_4_10, lvl_5_10, lvl_6_10, lvl_7_10, lvl_8_10,
+        lvl_9_10, lvl_10_10;
+
+    // --- the shop: each buys at most one step, refused silently when money is short or at the last tier ---
+    void Motor();
+    void Wheels();
+    void GearBox();
+    void Bullet();
+    void Fuel();
+    void TurboFuel();
+    void Armor();
+    void Moneyy();  // +10000, saved
+    void Del();     // forgets all stored progress and opens the garage afresh
+
+    // --- ways out, both saving ---
+    void Game();
+    void Map();
+
+    void onStart() override;
+    void onFrame() override;
+
+private:
+    void buy(const UpgradeLadder& ladder);
+    void showParts(int car, const cr::ObjectRef& armor0, const cr::ObjectRef& armor1, const cr::ObjectRef& armor2,
+                   const cr::ObjectRef& turbo, const cr::ObjectRef& weapon, const cr::ObjectRef& cutter) const;
+    void showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder& ladder) const;
+    const cr::SpriteName* tierSprite(int scale, int image) const;
+};
+
+// The level scene that `Game` starts for a level number; empty for numbers without one (1..6 only).
+std::string levelSceneFor(int32_t level);
+// The rewarded advert's amount shown for a level number, "200$" … "3500$"; empty outside 1..6.
+std::string advertAmountFor(int32_t level);
+
+}  // namespace game
