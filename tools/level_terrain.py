@@ -33,7 +33,7 @@ def level_1_1(x):
     return y
 
 
-LEVELS = {"level_1_1": (level_1_1, -12, 432)}
+LEVELS = {"level_1_1": (level_1_1, -12, 470)}
 
 
 def main():
