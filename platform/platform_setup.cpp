@@ -2,6 +2,7 @@
 
 #include "platform/ads/ads_setup.h"
 #include "platform/audio/audio_setup.h"
+#include "platform/gameservices/game_services_setup.h"
 #include "platform/physics/physics_setup.h"
 #include "platform/registry.h"
 #include "platform/render/render_setup.h"
@@ -17,6 +18,7 @@ void registerPlatformComponents(Registry& registry) {
     registerAudioComponents(registry);
     registerUiComponents(registry);
     registerAdsComponents(registry);
+    registerGameServicesComponents(registry);
 }
 
 void installPlatform(Runtime& runtime, ScriptActions& actions) {
@@ -25,6 +27,7 @@ void installPlatform(Runtime& runtime, ScriptActions& actions) {
     installAudio(runtime);
     installUi(runtime, actions);
     installAds(runtime);
+    installGameServices(runtime);
 }
 
 }  // namespace cr

@@ -1,0 +1,183 @@
+#include "platform/gameservices/game_services_client.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/gameservices/achievements_panel.h"
+#include "platform/gameservices/saved_game_client.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/scene_loader.h"
+
+namespace cr::gameservices {
+namespace {
+
+// Holds the run's client in Runtime::shared (which needs a default-constructible type).
+struct ClientSlot {
+    std::unique_ptr<GameServicesClient> client;
+};
+
+constexpr double kTimeSlack = 1e-9;  // summed frame lengths fall a hair short of round figures
+const std::string kPrefix = "game services: ";
+
+std::string decimal(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+GameServicesClient& gameServicesClient(Runtime& runtime) {
+    auto& slot = runtime.shared<ClientSlot>();
+    if (!slot.client) slot.client = std::make_unique<GameServicesClient>(runtime);
+    return *slot.client;
+}
+
+const GameServicesSettings& GameServicesClient::settings() {
+    if (!settings_)
+        settings_ = loadGameServicesSettings(runtime_.assetPath(kGameServicesSettingsFile),
+                                             std::getenv(kGameServicesVariable), runtime_.log());
+    return *settings_;
+}
+
+double GameServicesClient::now() const { return runtime_.time().unscaledTime; }
+
+void GameServicesClient::debugLog(const std::string& line) {
+    if (debug_) runtime_.log().write(kPrefix + line);
+}
+
+void GameServicesClient::initialize(const ClientConfiguration& config) {
+    config_ = config;
+    settings();
+    debugLog(std::string("initialised, saved games ") + (config.savedGames ? "on" : "off"));
+}
+
+void GameServicesClient::activate() {
+    if (!config_) {
+        runtime_.log().write(kPrefix + "activate needs an initialised client; ignored");
+        return;
+    }
+    active_ = true;
+    debugLog("active");
+}
+
+void GameServicesClient::authenticate(std::function<void(bool)> done) {
+    if (!active_) {
+        runtime_.log().write(kPrefix + "sign-in asked for before the client was initialised and activated");
+        post([done = std::move(done)] {
+            if (done) done(false);
+        });
+        return;
+    }
+    debugLog("sign-in started");
+    signIns_.push_back({now() + settings().signInDelaySeconds, std::move(done)});
+}
+
+std::shared_ptr<SavedGameClient> GameServicesClient::savedGameClient() {
+    if (!signedIn_ || !config_ || !config_->savedGames) return nullptr;
+    if (!savedGames_) savedGames_ = std::make_shared<SavedGameClient>(*this, runtime_.config().dataDir / "cloud");
+    return savedGames_;
+}
+
+const AchievementInfo* GameServicesClient::achievement(const std::string& id) {
+    for (const auto& a : settings().achievements)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+void GameServicesClient::loadUnlocked() {
+    if (unlocked_) return;
+    unlocked_.emplace();
+    auto& prefs = runtime_.prefs();
+    if (!prefs.has(kAchievementsKey)) return;
+    const auto j = nlohmann::json::parse(prefs.get(kAchievementsKey), nullptr, false);
+    if (!j.is_array()) {
+        runtime_.log().write(kPrefix + "the stored achievements (\"" + kAchievementsKey +
+                             "\") are not a list of ids; starting with none unlocked");
+        return;
+    }
+    for (const auto& id : j)
+        if (id.is_string()) unlocked_->insert(id.get<std::string>());
+}
+
+void GameServicesClient::storeUnlocked() {
+    nlohmann::json j = nlohmann::json::array();
+    for (const auto& id : *unlocked_) j.push_back(id);
+    runtime_.prefs().set(kAchievementsKey, j.dump());
+}
+
+bool GameServicesClient::isUnlocked(const std::string& id) {
+    loadUnlocked();
+    return unlocked_->contains(id);
+}
+
+void GameServicesClient::reportProgress(const std::string& id, double progress, std::function<void(bool)> done) {
+    bool taken = false;
+    if (!signedIn_) {
+        runtime_.log().write(kPrefix + "achievement \"" + id + "\" not reported: the player is not signed in");
+    } else if (!achievement(id)) {
+        runtime_.log().write(kPrefix + "achievement \"" + id + "\" not reported: the game has no such achievement");
+    } else {
+        taken = true;
+        loadUnlocked();
+        const bool complete = progress >= 100;
+        if (complete && unlocked_->insert(id).second) storeUnlocked();
+        runtime_.log().write(kPrefix + "achievement \"" + id + "\" progress " + decimal(progress) + " reported" +
+                             (complete ? " (unlocked)" : ""));
+    }
+    if (done) post([done = std::move(done), taken] { done(taken); });
+}
+
+void GameServicesClient::showAchievementsUI() {
+    if (!signedIn_) {
+        runtime_.log().write(kPrefix + "the achievements screen needs a signed-in player");
+        return;
+    }
+    if (screen_) return;
+    Scene* scene = runtime_.activeScene();
+    if (!scene) return;
+    GameObject* screen = instantiateTemplate(*scene, TemplateName{kPanelTemplate}, {0, 0, 0});
+    if (!screen) return;
+    screen_ = screen->ref();
+    auto* panel = screen->getComponent<AchievementsPanel>();
+    if (!panel) {
+        runtime_.log().write(kPrefix + "the template \"" + kPanelTemplate + "\" has no AchievementsPanel");
+        return;
+    }
+    loadUnlocked();
+    for (const auto& a : settings().achievements) panel->addRow(a, unlocked_->contains(a.id));
+}
+
+void GameServicesClient::post(std::function<void()> event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+}
+
+void GameServicesClient::pump() {
+    const double t = now();
+    const bool offline = settings().offline;
+    std::erase_if(signIns_, [&](PendingSignIn& s) {
+        if (t + kTimeSlack < s.due) return false;
+        const bool success = !offline;
+        // The answer changes the state at once; a later failed sign-in leaves an earlier success standing.
+        if (success) signedIn_ = true;
+        debugLog(success ? "signed in" : "sign-in failed: the service cannot be reached");
+        post([done = std::move(s.done), success] {
+            if (done) done(success);
+        });
+        return true;
+    });
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(events_);
+    }
+    for (auto& event : ready) event();
+}
+
+}  // namespace cr::gameservices
