@@ -1,0 +1,93 @@
+#include "ui/main_ui.h"
+
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "platform/ui/graphics.h"
+#include "services/gpgs_manager.h"
+#include "state/save_load.h"
+#include "ui/lang_system.h"
+
+namespace game {
+
+// Sign-in starts afresh every time the main menu is created; the handler outlives the scene, so it holds
+// on to nothing of it.
+void MainUI::onCreate() {
+    GPGSManager::Initialize(runtime(), false);
+    cr::Runtime& rt = runtime();
+    GPGSManager::Auth(rt, [&rt](bool success) {
+        rt.log().write(success ? "Успешно вошел в систему!" : "Не удалось войти в систему!");
+    });
+}
+
+// A button's caption is the first text label on it or below it.
+cr::Ref<cr::Text> MainUI::captionOf(const cr::ObjectRef& button) {
+    cr::GameObject* o = button.get();
+    if (!o) return {};
+    cr::Text* text = o->getComponentInChildren<cr::Text>();
+    if (!text) return {};
+    return text->object().refTo(text);
+}
+
+void MainUI::onStart() {
+    playText = captionOf(Play);
+    settingsText = captionOf(ButtonSettings);
+    musicText = captionOf(music);
+    soundText = captionOf(sound);
+}
+
+SaveLoad* MainUI::save() {
+    auto* s = object().getComponent<SaveLoad>();
+    if (!s && !warnedNoSave) {
+        warnedNoSave = true;
+        runtime().log().write("MainUI: no SaveLoad on '" + object().name() + "'; the switches cannot be read");
+    }
+    return s;
+}
+
+void MainUI::onFrame() {
+    const Langs& lng = LangSystem::lng(runtime());
+    if (auto* t = playText.get()) t->setText(lng.play);
+    if (auto* t = settingsText.get()) t->setText(lng.settings);
+    SaveLoad* s = save();
+    if (!s) return;
+    auto& mixer = cr::audioMixer(runtime());
+    mixer.setFloat("MusicVolume", s->json.music ? kMusicOn : kMusicOff);
+    if (auto* t = musicText.get()) t->setText(s->json.music ? lng.MusicTrue : lng.MusicFalse);
+    mixer.setFloat("SFXVolume", s->json.sound ? kSoundOn : kSoundOff);
+    if (auto* t = soundText.get()) t->setText(s->json.sound ? lng.SoundTrue : lng.SoundFalse);
+}
+
+void MainUI::GameMap() {
+    if (SaveLoad* s = save()) s->SaveGame();
+    runtime().requestLoad("Garage");
+}
+
+void MainUI::Music() {
+    if (SaveLoad* s = save()) s->json.music = !s->json.music;
+}
+
+void MainUI::Sound() {
+    if (SaveLoad* s = save()) s->json.sound = !s->json.sound;
+}
+
+// The cloud copy is read end to end, but the game does not use it yet: the bytes are dropped.
+void MainUI::LoadSave() {
+    GPGSManager::ReadSaveData(runtime(), GPGSManager::DEFAULT_SAVE_NAME,
+                              [](GPGSManager::Status, const GPGSManager::Bytes&) {});
+}
+
+void registerMainUI(cr::Registry& registry) {
+    registry.add<MainUI>("MainUI")
+        .field("Play", &MainUI::Play)
+        .field("ButtonSettings", &MainUI::ButtonSettings)
+        .field("Mixer", &MainUI::Mixer)
+        .field("music", &MainUI::music)
+        .field("sound", &MainUI::sound)
+        .op("GameMap", &MainUI::GameMap)
+        .op("Music", &MainUI::Music)
+        .op("Sound", &MainUI::Sound)
+        .op("LoadSave", &MainUI::LoadSave);
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#include "ui/map_ui.h"
+
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+
+namespace game {
+
+void MapUI::MainButton() { runtime().requestLoad("Main"); }
+
+void MapUI::MapOff() { object().setActive(false); }
+
+// Called by a button outside the hidden panel (a hidden object's own components get no calls).
+void MapUI::MapOn() { object().setActive(true); }
+
+void registerMapUI(cr::Registry& registry) {
+    registry.add<MapUI>("MapUI")
+        .op("MainButton", &MapUI::MainButton)
+        .op("MapOff", &MapUI::MapOff)
+        .op("MapOn", &MapUI::MapOn);
+}
+
+}  // namespace game

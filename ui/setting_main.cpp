@@ -1,0 +1,46 @@
+#include "ui/setting_main.h"
+
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/render/animator.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/ui/dropdown.h"
+#include "state/save_load.h"
+
+namespace game {
+
+void setting_main::onStart() {
+    if (auto* a = object().getComponent<cr::Animator>()) anim = object().refTo(a);
+    else runtime().log().write("setting_main: no Animator on '" + object().name() + "'; the panel cannot move");
+    setOpen(true);
+
+    cr::GameObject* camera = scene().find("Main Camera");
+    auto* save = camera ? camera->getComponent<SaveLoad>() : nullptr;
+    auto* list = lng ? lng->getComponent<cr::Dropdown>() : nullptr;
+    if (!save || !list) {
+        runtime().log().write("setting_main: needs a SaveLoad on \"Main Camera\" and a Dropdown in lng; the list shows no language");
+        return;
+    }
+    // Showing the stored choice is not a choice of the player's: no switchButton call.
+    list->setValueWithoutNotify(save->json.LanguageId - 1);
+}
+
+void setting_main::setOpen(bool open) {
+    if (auto* a = anim.get()) a->setBool("Settings_open", open);
+}
+
+void setting_main::SettingsDown() { setOpen(true); }
+
+void setting_main::SettingsUp() { setOpen(false); }
+
+void registerSettingMain(cr::Registry& registry) {
+    registry.add<setting_main>("setting_main")
+        .field("lng", &setting_main::lng)
+        .property<bool>("Settings_open",
+                        [](const setting_main& s) { return s.anim && s.anim->getBool("Settings_open"); }, nullptr)
+        .op("SettingsDown", &setting_main::SettingsDown)
+        .op("SettingsUp", &setting_main::SettingsUp);
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// setting_main: the main menu's settings panel. Its animator's bool "Settings_open" picks the panel's
+// pose (the animation controller decides what each value looks like); at start it is true, and the
+// language list shows the record's language.
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace cr {
+class Animator;
+class Registry;
+}  // namespace cr
+
+namespace game {
+
+class setting_main : public cr::Component {
+public:
+    cr::ObjectRef lng;  // the language list (a Dropdown): entry 0 "ru_RU", entry 1 "en_US"
+
+    void SettingsDown();
+    void SettingsUp();
+
+    void onStart() override;
+
+private:
+    friend void registerSettingMain(cr::Registry& registry);
+    void setOpen(bool open);
+
+    cr::Ref<cr::Animator> anim;
+};
+
+void registerSettingMain(cr::Registry& registry);
+
+}  // namespace game
