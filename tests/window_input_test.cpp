@@ -171,6 +171,10 @@ protected:
         crtest::writeFile(dir_.path() / "script.txt", script);
         const pid_t pid = ::fork();
         if (pid == 0) {
+            // A program started with SIGINT ignored (a background job without job control) keeps ignoring
+            // it, as SDL does; the game under test starts the way a terminal starts it.
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
             ::setenv("SDL_VIDEODRIVER", "dummy", 1);
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             const std::string data = (dir_.path() / "data").string(), scriptFile = (dir_.path() / "script.txt").string();
