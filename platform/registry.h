@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -35,6 +36,9 @@ struct OpInfo {
 struct TypeInfo {
     std::string name;
     std::function<std::shared_ptr<Component>()> create;
+    // Whether the type has a fixed or per-frame step of its own: the frame loop calls only those that do.
+    bool hasFixedStep = true;
+    bool hasFrameStep = true;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     const FieldInfo* field(const std::string& n) const {
@@ -116,6 +120,9 @@ public:
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->create = [] { return std::make_shared<T>(); };
+        // A type that does not declare the step finds the base's empty one under its name.
+        info->hasFixedStep = !std::is_same_v<decltype(&T::onFixedStep), void (Component::*)()>;
+        info->hasFrameStep = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
         TypeInfo& ref = *info;
         byName_[name] = info.get();
         byType_[std::type_index(typeid(T))] = info.get();

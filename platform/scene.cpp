@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/registry.h"
 #include "platform/runtime.h"
 
 namespace cr {
@@ -17,6 +18,8 @@ Scene::~Scene() {
     pendingStart_.clear();
     doomed_.clear();
     roots_.clear();
+    fixedSteppers_.clear();
+    frameSteppers_.clear();
     components_.clear();
     // Systems last: components let go of their bodies and joints above.
     systemOrder_.clear();
@@ -135,7 +138,20 @@ void Scene::destroy(GameObject& object) {
 
 void Scene::registerComponent(const std::shared_ptr<Component>& component) {
     components_.push_back(component);
+    const TypeInfo* type = component->typeInfo();
+    if (!type || type->hasFixedStep) fixedSteppers_.push_back(component);
+    if (!type || type->hasFrameStep) frameSteppers_.push_back(component);
     if (loaded_) component->refreshLive();
+}
+
+template <class F>
+void Scene::guarded(Component& c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        runtime_->log().write("error: " + c.typeName() + " on '" + c.object().name() + "' failed in its " + what +
+                              ": " + e.what());
+    }
 }
 
 void Scene::create(Component& c) {
@@ -146,15 +162,6 @@ void Scene::create(Component& c) {
 
 void Scene::scheduleStart(Component& c) {
     if (!c.started_) pendingStart_.push_back(c.shared_from_this());
-}
-
-void Scene::guarded(Component& c, const char* what, const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        runtime_->log().write("error: " + c.typeName() + " on '" + c.object().name() + "' failed in its " + what +
-                              ": " + e.what());
-    }
 }
 
 void Scene::createAll() {
@@ -177,10 +184,10 @@ void Scene::startPending() {
 }
 
 template <class F>
-void Scene::forEachStarted(const char* what, F&& f) {
-    const size_t count = components_.size();
+void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, const char* what, F&& f) {
+    const size_t count = list.size();  // components added during the phase wait for the next one
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i].get();
+        Component* c = list[i].get();
         if (c->started_ && c->isLive()) guarded(*c, what, [&] { f(*c); });
     }
 }
@@ -194,7 +201,7 @@ void Scene::fixedStep(float dt) {
     }
     {
         ScopedTimer timer(timings.logicSeconds);
-        forEachStarted("physics step", [](Component& c) { c.onFixedStep(); });
+        forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
     }
     ScopedTimer timer(timings.physicsSeconds);
     for (auto* s : systemOrder_) s->fixedStep(dt);
@@ -205,7 +212,7 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    forEachStarted("per-frame step", [](Component& c) { c.onFrame(); });
+    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) { c.onFrame(); });
 }
 
 void Scene::lateFrame(float dt) {
@@ -213,11 +220,11 @@ void Scene::lateFrame(float dt) {
 }
 
 void Scene::broadcastPause(bool paused) {
-    forEachStarted("pause notification", [paused](Component& c) { c.onAppPause(paused); });
+    forEachStarted(components_, "pause notification", [paused](Component& c) { c.onAppPause(paused); });
 }
 
 void Scene::broadcastQuit() {
-    forEachStarted("quit notification", [](Component& c) { c.onAppQuit(); });
+    forEachStarted(components_, "quit notification", [](Component& c) { c.onAppQuit(); });
 }
 
 void Scene::startSequence(Component& owner, Sequence sequence) {
@@ -264,7 +271,8 @@ void Scene::flushDestroyed() {
     if (!dirty_) return;
     dirty_ = false;
     // Components first: gone() reads the component's object, which the object sweep below frees.
-    std::erase_if(components_, [](auto& c) { return c->gone(); });
+    for (auto* list : {&components_, &fixedSteppers_, &frameSteppers_})
+        std::erase_if(*list, [](auto& c) { return c->gone(); });
     std::erase_if(pendingStart_, [](auto& c) { return c->gone(); });
     auto sweep = [](auto& list) { std::erase_if(list, [](auto& o) { return o->destroyed_; }); };
     std::vector<GameObject*> stack;

@@ -98,10 +98,12 @@ public:
 
 private:
     void collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const;
-    // Calls f on every live, started component that existed when the phase began.
+    // Calls f on every live, started component of the list that existed when the phase began.
     template <class F>
-    void forEachStarted(const char* what, F&& f);
-    void guarded(Component& c, const char* what, const std::function<void()>& f);
+    void forEachStarted(const std::vector<std::shared_ptr<Component>>& list, const char* what, F&& f);
+    // Runs f; a failure is logged with the component and the step, and the game goes on.
+    template <class F>
+    void guarded(Component& c, const char* what, F&& f);
 
     struct Running {
         Sequence sequence;
@@ -115,6 +117,8 @@ private:
     std::string name_;
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<std::shared_ptr<Component>> components_;  // creation order
+    std::vector<std::shared_ptr<Component>> fixedSteppers_;  // those with a fixed step, creation order
+    std::vector<std::shared_ptr<Component>> frameSteppers_;  // those with a per-frame step, creation order
     std::vector<std::shared_ptr<Component>> pendingStart_;
     std::vector<std::shared_ptr<GameObject>> doomed_;
     std::vector<Running> sequences_;
