@@ -9,6 +9,8 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "support/level_fixture.h"
 #include "ui/garage_ui.h"
 
@@ -354,6 +356,45 @@ TEST_F(GarageTest, PartsAppearFromTheirThresholdsAndTheRefreshNeverHidesThem) {
     store().car[0][7] = 5;
     frames(3);
     for (const char* part : kParts) EXPECT_TRUE(shown(kRetro, part)) << part;
+}
+
+TEST_F(GarageTest, AFingerOnAnyPartOfAnUpgradeTileBuysThatUpgrade) {
+    const std::pair<const char*, int> tiles[] = {{"Motor", 0},  {"Wheels", 1},    {"GearBox", 3}, {"Bullet", 4},
+                                                 {"Fuel", 5},   {"TurboFuel", 6}, {"Armor", 7}};
+    open(recordWith(1, 100000));
+    auto* ui = cr::uiInputOf(scene());
+    ASSERT_NE(ui, nullptr);
+    int finger = 1;
+    for (const auto& [upgrade, slot] : tiles) {
+        for (const char* spot : {"Indicator/Icon", "Indicator/Price", "Caption"}) {
+            SCOPED_TRACE(std::string(upgrade) + " " + spot);
+            store().car = game::defaultGrid();
+            const float before = store().car[0][slot];
+            const cr::UiRect r =
+                object(std::string("/Screen/Upgrades/") + upgrade + "/" + spot)->getComponent<cr::RectTransform>()->rect();
+            const cr::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+            ui->pointer(finger, cr::PointerPhase::Down, centre);
+            ui->pointer(finger, cr::PointerPhase::Up, centre);
+            ++finger;
+            EXPECT_NE(store().car[0][slot], before);
+        }
+    }
+}
+
+TEST_F(GarageTest, ReturnPlaysAndMOpensTheMap) {
+    open(recordWith(1, 50));
+    auto* ui = cr::uiInputOf(scene());
+    ui->key("M", true);
+    ui->key("M", false);
+    EXPECT_TRUE(runtime->loadPending());
+    frames(1);
+    EXPECT_EQ(scene().name(), "Map");
+    open(recordWith(1, 50));
+    ui = cr::uiInputOf(scene());
+    ui->key("Return", true);
+    ui->key("Return", false);
+    frames(1);
+    EXPECT_EQ(scene().name(), "level_1_1");
 }
 
 // ------------------------------------------------------------------------------------ ways out
