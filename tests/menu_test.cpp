@@ -1,0 +1,198 @@
+// The main menu, its settings panel and the level map, through the real scenes: captions from the shared
+// texts, the switches on the mixer, what is saved when, the panel's animator flag and pose, and the map's
+// buttons.
+#include "platform/audio/audio_source.h"
+#include "platform/render/animator.h"
+#include "support/menu_fixture.h"
+#include "ui/main_ui.h"
+#include "ui/map_ui.h"
+#include "ui/setting_main.h"
+
+namespace {
+
+using crtest::MenuFixture;
+
+class MainMenu : public MenuFixture {
+protected:
+    void SetUp() override {
+        load("Main", game::Save{});  // LanguageId 2, English
+        settle();
+    }
+    game::MainUI& menu() { return get<game::MainUI>("/Main Camera"); }
+};
+
+TEST_F(MainMenu, CaptionsComeFromTheSharedTextsEveryFrame) {
+    EXPECT_EQ(caption("/Canvas/Play"), "Play");
+    EXPECT_EQ(caption("/Canvas/Settings"), "Settings");
+    EXPECT_EQ(caption("/Canvas/Music"), "Music: on");
+    EXPECT_EQ(caption("/Canvas/Sound"), "Sound: on");
+
+    lng().play = "Go";
+    lng().SoundTrue = "Noise";
+    frames(1);
+    EXPECT_EQ(caption("/Canvas/Play"), "Go");
+    EXPECT_EQ(caption("/Canvas/Sound"), "Noise");
+}
+
+struct SwitchCase {
+    const char* name;
+    bool music, sound;
+    float musicDb, sfxDb;
+    const char *musicCaption, *soundCaption;
+};
+
+class Switches : public MainMenu, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(Switches, SetTheMixerAndTheCaptionsAtTheNextFrame) {
+    const SwitchCase& c = GetParam();
+    if (!c.music) tap("/Canvas/Music");
+    if (!c.sound) tap("/Canvas/Sound");
+    EXPECT_EQ(store().json.music, c.music);
+    EXPECT_EQ(store().json.sound, c.sound);
+    frames(1);
+    EXPECT_EQ(fader("MusicVolume"), c.musicDb);
+    EXPECT_EQ(fader("SFXVolume"), c.sfxDb);
+    EXPECT_EQ(caption("/Canvas/Music"), c.musicCaption);
+    EXPECT_EQ(caption("/Canvas/Sound"), c.soundCaption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, Switches,
+                         ::testing::Values(SwitchCase{"BothOn", true, true, -1, 4, "Music: on", "Sound: on"},
+                                           SwitchCase{"MusicOff", false, true, -88, 4, "Music: off", "Sound: on"},
+                                           SwitchCase{"SoundOff", true, false, -1, -88, "Music: on", "Sound: off"},
+                                           SwitchCase{"BothOff", false, false, -88, -88, "Music: off", "Sound: off"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenu, TheMixerIsSetEveryFrameAndOutlivesTheMenu) {
+    cr::audioMixer(*runtime).setFloat("MusicVolume", 0);
+    frames(1);
+    EXPECT_EQ(fader("MusicVolume"), -1);
+    tap("/Canvas/Music");
+    tap("/Canvas/Music");
+    tap("/Canvas/Music");
+    frames(1);
+    EXPECT_EQ(fader("MusicVolume"), -88);
+    load("Map");
+    frames(3);
+    EXPECT_EQ(fader("MusicVolume"), -88);
+    EXPECT_EQ(fader("SFXVolume"), 4);
+}
+
+TEST_F(MainMenu, SwitchesReachTheStoreOnlyWithTheNextSave) {
+    tap("/Canvas/Sound");
+    frames(2);
+    EXPECT_TRUE(stored().sound);
+    runtime->notifyPause(true);
+    EXPECT_FALSE(stored().sound);
+    EXPECT_TRUE(stored().music);
+}
+
+TEST_F(MainMenu, PlaySavesTheRecordAndOpensTheGarage) {
+    tap("/Canvas/Music");
+    EXPECT_TRUE(stored().music);
+    tap("/Canvas/Play");
+    EXPECT_FALSE(stored().music);
+    EXPECT_EQ(stored().Language, "en_US");  // the automatic choice goes with this save
+    frames(1);
+    EXPECT_EQ(scene().name(), "Garage");
+}
+
+TEST_F(MainMenu, TheMenuMusicPlaysThroughTheMusicGroup) {
+    auto& music = get<cr::AudioSource>("/Main Camera");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(music.outputGroup.name, "Music");
+    EXPECT_TRUE(music.loop);
+}
+
+TEST_F(MainMenu, TheSettingsPanelOpensAndClosesByItsAnimatorFlag) {
+    auto& panel = get<game::setting_main>("/Canvas/SettingsPanel");
+    auto& anim = get<cr::Animator>("/Canvas/SettingsPanel");
+    auto& rect = get<cr::RectTransform>("/Canvas/SettingsPanel");
+    EXPECT_TRUE(anim.getBool("Settings_open"));
+    EXPECT_EQ(anim.currentState(), "Tucked");
+    EXPECT_LT(rect.anchoredPosition.y, -540 - 300);  // below the screen
+
+    tap("/Canvas/Settings");  // SettingsUp
+    EXPECT_FALSE(anim.getBool("Settings_open"));
+    frames(40);
+    EXPECT_EQ(anim.currentState(), "Shown");
+    EXPECT_NEAR(rect.anchoredPosition.y, -20, 0.01);
+
+    tap("/Canvas/SettingsPanel/Close");  // SettingsDown
+    EXPECT_TRUE(anim.getBool("Settings_open"));
+    frames(40);
+    EXPECT_EQ(anim.currentState(), "Tucked");
+    EXPECT_NEAR(rect.anchoredPosition.y, -1000, 0.01);
+
+    panel.SettingsUp();
+    EXPECT_FALSE(anim.getBool("Settings_open"));
+    panel.SettingsDown();
+    EXPECT_TRUE(anim.getBool("Settings_open"));
+}
+
+struct ListCase {
+    const char* name;
+    int languageId;
+    const char* language;
+    int entry;
+    const char* play;  // the texts loaded: the stored code's, or the device's for a fresh record
+};
+
+class LanguageList : public MenuFixture, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
+    const ListCase& c = GetParam();
+    start("ru_RU");
+    game::Save record;
+    record.LanguageId = c.languageId;
+    record.Language = c.language;
+    load("Main", record);
+    settle();
+    EXPECT_EQ(get<cr::Dropdown>("/Canvas/SettingsPanel/Language").getValue(), c.entry);
+    // Showing the entry is no choice: the record and the texts stay as they were.
+    EXPECT_EQ(stored(), record);
+    EXPECT_EQ(lng().play, c.play);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LanguageList,
+                         ::testing::Values(ListCase{"Russian", 1, "ru_RU", 0, "Играть"}, ListCase{"English", 2, "en_US", 1, "Play"},
+                                           ListCase{"FreshRecordOnARussianDevice", 2, "0", 1, "Играть"},
+                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 0, "Play"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LevelMap : public MenuFixture {
+protected:
+    void SetUp() override {
+        load("Map", game::Save{});
+        frames(1);
+    }
+    cr::GameObject& panel() { return object("/Canvas/MapPanel"); }
+};
+
+TEST_F(LevelMap, ShowsTheNineLevels) {
+    int nodes = 0;
+    for (const auto& child : panel().children()) nodes += child->name().rfind("Level_", 0) == 0;
+    EXPECT_EQ(nodes, 9);
+    EXPECT_EQ(caption("/Canvas/MapPanel/Level_3_3"), "3-3");
+}
+
+TEST_F(LevelMap, HidesAndShowsItsPanel) {
+    tap("/Canvas/MapPanel/Close");  // MapOff
+    EXPECT_FALSE(panel().activeSelf());
+    frames(2);
+    EXPECT_FALSE(panel().activeSelf());
+    tap("/Canvas/ShowMap");  // MapOn
+    EXPECT_TRUE(panel().activeSelf());
+    get<game::MapUI>("/Canvas/MapPanel").MapOn();
+    EXPECT_TRUE(panel().activeSelf());
+}
+
+TEST_F(LevelMap, LeadsBackToTheMainMenuEvenWithThePanelHidden) {
+    tap("/Canvas/MapPanel/Close");
+    tap("/Canvas/Back");  // MainButton
+    frames(1);
+    EXPECT_EQ(scene().name(), "Main");
+    EXPECT_NE(scene().find("Main Camera")->getComponent<game::MainUI>(), nullptr);
+}
+
+}  // namespace
