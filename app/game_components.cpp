@@ -2,7 +2,6 @@
 
 #include "level/register_level.h"
 #include "platform/platform_setup.h"
-#include "platform/runner/headless.h"
 #include "platform/runtime.h"
 #include "services/register_play_services.h"
 #include "services/register_services.h"
@@ -22,10 +21,7 @@ void registerGameComponents(cr::Registry& registry) {
 }
 
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {
-    auto runtime = std::make_unique<cr::Runtime>(config);
-    cr::registerPlatformComponents(runtime->registry());
+    auto runtime = cr::makePlatformRuntime(config, actions);
     registerGameComponents(runtime->registry());
-    cr::addCoreScriptActions(actions);
-    cr::installPlatform(*runtime, actions);
     return runtime;
 }

@@ -223,11 +223,8 @@ struct Ours {
         config.assetDir = assets;
         config.dataDir = assets.parent_path() / "data";
         config.echoLog = false;
-        runtime = std::make_unique<cr::Runtime>(config);
-        cr::registerPlatformComponents(runtime->registry());
         cr::ScriptActions actions;
-        cr::addCoreScriptActions(actions);
-        cr::installPlatform(*runtime, actions);
+        runtime = cr::makePlatformRuntime(config, actions);
         if (!runtime->loadScene("level")) {
             std::fprintf(stderr, "the benchmark scene was refused: %s\n", runtime->log().lines().back().c_str());
             std::exit(1);

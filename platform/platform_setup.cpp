@@ -5,6 +5,7 @@
 #include "platform/gameservices/game_services_setup.h"
 #include "platform/physics/physics_setup.h"
 #include "platform/registry.h"
+#include "platform/runner/headless.h"
 #include "platform/render/render_setup.h"
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
@@ -28,6 +29,14 @@ void installPlatform(Runtime& runtime, ScriptActions& actions) {
     installUi(runtime, actions);
     installAds(runtime);
     installGameServices(runtime);
+}
+
+std::unique_ptr<Runtime> makePlatformRuntime(const RuntimeConfig& config, ScriptActions& actions) {
+    auto runtime = std::make_unique<Runtime>(config);
+    registerPlatformComponents(runtime->registry());
+    addCoreScriptActions(actions);
+    installPlatform(*runtime, actions);
+    return runtime;
 }
 
 }  // namespace cr

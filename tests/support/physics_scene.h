@@ -52,11 +52,8 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(CRATERRUN_ASSET_DIR) / cr::kLayerTableFile,
                                    config.assetDir / cr::kLayerTableFile);
         // The platform alone: these tests need no game component.
-        runtime = std::make_unique<cr::Runtime>(config);
-        cr::registerPlatformComponents(runtime->registry());
         cr::ScriptActions actions;
-        cr::addCoreScriptActions(actions);
-        cr::installPlatform(*runtime, actions);
+        runtime = cr::makePlatformRuntime(config, actions);
         runtime->registry().add<ContactProbe>("ContactProbe");
     }
 
