@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/runner/inspect.h"
 #include "platform/runner/report.h"
 #include "platform/runtime.h"
@@ -132,6 +133,9 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
                 ++frame;
                 break;
             }
+            // Frames of a headless run take no real time, so a file read would finish after a number of
+            // frames that depends on the machine; waiting for it keeps every headless run the same.
+            if (headless) runtime.files().drain();
             runtime.frame(dt);
         }
     } catch (const QuitRequested&) {
