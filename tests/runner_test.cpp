@@ -56,6 +56,24 @@ TEST_F(RunnerTest, QuitDeliversTheQuitNotificationButRunningOutOfFramesDoesNot) 
     EXPECT_EQ(report()["frames"], 2);
 }
 
+TEST_F(RunnerTest, ATerminationSignalDeliversTheQuitNotificationInAHeadlessRun) {
+    for (const char* signal : {"TERM", "INT"}) {
+        SCOPED_TRACE(signal);
+        writeFile(dir.path() / "script.txt", "1 set SaveLoad.json.money 4321\n");
+        // A long run, stopped by the signal once the script has changed the record in memory only.
+        const std::string command = "trap - INT; " + shellQuote(CRATERRUN_BINARY) + " --headless --scene Garage --frames 100000000 --data-dir " +
+                                    shellQuote(dataDir()) + " --script " + shellQuote(file("script.txt")) +
+                                    " > /dev/null 2>&1 & pid=$!; " +
+                                    // the scene is up once its first save is on disk; frame 1 follows at once
+                                    "for i in $(seq 200); do [ -f " + shellQuote((dir.path() / "data" / "prefs.json").string()) +
+                                    " ] && break; sleep 0.05; done; sleep 0.5; kill -" + signal + " $pid; wait $pid";
+        const int raw = std::system(("bash -c " + shellQuote(command)).c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+        EXPECT_EQ(storedRecord()["money"], 4321);
+        std::filesystem::remove_all(dir.path() / "data");
+    }
+}
+
 TEST_F(RunnerTest, PauseSavesAndCallRunsAnOperation) {
     ASSERT_EQ(run("0 set SaveLoad.json.level 4\n1 pause\n2 set SaveLoad.json.level 5\n3 resume\n", "--frames 5").status, 0);
     EXPECT_EQ(storedRecord()["level"], 4);

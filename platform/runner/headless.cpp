@@ -1,5 +1,6 @@
 #include "platform/runner/headless.h"
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,6 +16,10 @@ namespace {
 
 // Set by the quit action: the run ends after the quit notification.
 struct QuitRequested {};
+
+// The one piece of state a signal handler may touch.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int) { stopSignal = 1; }
 
 struct ReportState {
     nlohmann::json snapshots = nlohmann::json::array();
@@ -114,6 +119,23 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
     long frame = 0;
     int status = 0;
     const bool headless = line.headless || !window;
+    // The window handles these signals itself; a headless run turns them into the quit notification.
+    struct SignalScope {
+        explicit SignalScope(bool on) : on(on) {
+            if (!on) return;
+            stopSignal = 0;
+            previousInt = std::signal(SIGINT, onStopSignal);
+            previousTerm = std::signal(SIGTERM, onStopSignal);
+        }
+        ~SignalScope() {
+            if (!on) return;
+            std::signal(SIGINT, previousInt);
+            std::signal(SIGTERM, previousTerm);
+        }
+        bool on;
+        void (*previousInt)(int) = SIG_DFL;
+        void (*previousTerm)(int) = SIG_DFL;
+    } signals(headless);
     try {
         for (;; ++frame) {
             if (headless && frame >= line.frames) break;
@@ -126,6 +148,10 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
                     status = 2;
                     throw QuitRequested{};
                 }
+            }
+            if (headless && stopSignal != 0) {
+                runtime.notifyQuit();  // SIGINT or SIGTERM: save and stop, as when a player closes the window
+                break;
             }
             double dt = 1.0 / 60.0;
             if (!headless && !window->beginFrame(runtime, dt)) {
