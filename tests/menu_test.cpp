@@ -4,6 +4,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
 #include "support/menu_fixture.h"
+#include "support/run_binary.h"
 #include "ui/main_ui.h"
 #include "ui/map_ui.h"
 #include "ui/setting_main.h"
@@ -193,6 +194,19 @@ TEST_F(LevelMap, LeadsBackToTheMainMenuEvenWithThePanelHidden) {
     frames(1);
     EXPECT_EQ(scene().name(), "Main");
     EXPECT_NE(scene().find("Main Camera")->getComponent<game::MainUI>(), nullptr);
+}
+
+TEST(MainMenuBinary, AHeadlessRunShowsTheCaptionsAtTheSameFrameEveryTime) {
+    crtest::TempDir dir;
+    const std::string report = (dir.path() / "report.json").string();
+    const auto run = crtest::runBinary("--headless --scene Main --frames 3 --system-language ru_RU --data-dir " +
+                                       crtest::shellQuote((dir.path() / "data").string()) + " --report " +
+                                       crtest::shellQuote(report));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto j = crtest::readJsonFile(report);
+    const auto* label = crtest::findObject(j["snapshots"].back(), "Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ((*label)["components"]["Text"]["text"], "Играть");
 }
 
 }  // namespace
