@@ -178,6 +178,20 @@ TEST_F(DriveTest, DrivingForwardTurnsTheWheelsClockwiseAndClimbsTheFirstHills) {
     EXPECT_GT(pm().SourseMotor->pitch, 1.0f);
 }
 
+TEST_F(DriveTest, TiltingCarelesslyOverTheJumpTurnsTheCarOver) {
+    Save s;
+    s.car_0_5 = 100;  // fuel enough to reach the jump
+    loadLevel("level_1_1", s);
+    pm().moveOxRight();
+    ASSERT_LT(framesUntil([&] { return car().position().x > 133; }, 60 * 40), 60 * 40) << "the car reaches the lip";
+    pm().rotationUp();
+    frames(60 * 4);
+    const float r = std::fmod(std::fabs(car().rotation()), 360.0f);
+    EXPECT_GT(r, 120) << "on its roof";
+    EXPECT_LT(r, 240) << "on its roof";
+    EXPECT_LT(pm().Armor, 5) << "and the landing cost armour";
+}
+
 TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
     loadLevel("level_1_1");
     frames(30);
