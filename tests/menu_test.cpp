@@ -170,11 +170,19 @@ protected:
     cr::GameObject& panel() { return object("/Canvas/MapPanel"); }
 };
 
-TEST_F(LevelMap, ShowsTheNineLevels) {
-    int nodes = 0;
-    for (const auto& child : panel().children()) nodes += child->name().rfind("Level_", 0) == 0;
-    EXPECT_EQ(nodes, 9);
-    EXPECT_EQ(caption("/Canvas/MapPanel/Level_3_3"), "3-3");
+TEST_F(MenuFixture, TheMapDrawsTheLevelsOpenUpToTheRecordsLevel) {
+    game::Save record;
+    record.level = 4;
+    load("Map", record);
+    frames(1);
+    const char* names[] = {"1_1", "1_2", "1_3", "2_1", "2_2", "2_3", "3_1", "3_2", "3_3"};
+    for (int i = 0; i < 9; ++i) {
+        const std::string node = std::string("/Canvas/MapPanel/Level_") + names[i];
+        const bool open = i < 4;
+        EXPECT_EQ(get<cr::Image>(node).sprite.name, open ? "ui/level_node.svg" : "ui/level_node_locked.svg") << node;
+        EXPECT_EQ(object(node + "/Label").activeSelf(), open) << node;
+    }
+    EXPECT_EQ(caption("/Canvas/MapPanel/Level_2_1"), "2-1");
 }
 
 TEST_F(LevelMap, HidesAndShowsItsPanel) {
