@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
             if (entry.path().extension() == ".json") scenes.push_back(entry.path().stem().string());
     std::sort(scenes.begin(), scenes.end());
 
-    constexpr int kRuns = 50;
-    std::printf("%-14s %8s %12s %12s\n", "scene", "objects", "median_us", "p99_us");
+    constexpr int kRuns = 101;
+    std::printf("%-14s %8s %12s %12s %12s\n", "scene", "objects", "first_us", "median_us", "p99_us");
     for (const auto& name : scenes) {
         std::vector<double> us;
         size_t objects = 0;
@@ -46,8 +46,12 @@ int main(int argc, char** argv) {
             std::printf("%-14s refused: %s\n", name.c_str(), runtime.log().lines().back().c_str());
             continue;
         }
+        // The first load of a scene also fills the run's caches (sprite outlines, clips, materials).
+        const double first = us.front();
+        us.erase(us.begin());
+        if (us.empty()) us.push_back(first);
         std::sort(us.begin(), us.end());
-        std::printf("%-14s %8zu %12.1f %12.1f\n", name.c_str(), objects, us[us.size() / 2],
+        std::printf("%-14s %8zu %12.1f %12.1f %12.1f\n", name.c_str(), objects, first, us[us.size() / 2],
                     us[std::min(us.size() - 1, us.size() * 99 / 100)]);
     }
     std::filesystem::remove_all(data);
