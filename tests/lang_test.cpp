@@ -54,7 +54,7 @@ TEST_F(MenuFixture, PickingAnEntryOfTheListSavesTheLanguageAndLoadsItsTexts) {
     ASSERT_EQ(lng().settings, "Settings");
 
     // Through the list, as the player picks: entry 0 is Russian.
-    get<cr::Dropdown>("/Canvas/SettingsPanel/Language").setValue(0);
+    get<cr::Dropdown>("/Canvas/SettingsPanel/LanguageField/Language").setValue(0);
     EXPECT_EQ(stored().LanguageId, 1);
     EXPECT_EQ(stored().Language, "ru_RU");
     settle();

@@ -3,6 +3,7 @@
 // buttons.
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
+#include "platform/ui/ui_system.h"
 #include "support/menu_fixture.h"
 #include "support/run_binary.h"
 #include "ui/main_ui.h"
@@ -131,6 +132,24 @@ TEST_F(MainMenu, TheSettingsPanelOpensAndClosesByItsAnimatorFlag) {
     EXPECT_TRUE(anim.getBool("Settings_open"));
 }
 
+TEST_F(MainMenu, AFingerOnTheOpenPanelsListPicksRussian) {
+    tap("/Canvas/Settings");
+    frames(40);
+    const std::string list = "/Canvas/SettingsPanel/LanguageField/Language";
+    const cr::UiRect field = get<cr::RectTransform>(list).rect();
+    auto fingerTap = [&](float x, float y) {
+        cr::uiSystemOf(scene())->pointer(0, cr::PointerPhase::Down, {x, y});
+        cr::uiSystemOf(scene())->pointer(0, cr::PointerPhase::Up, {x, y});
+    };
+    fingerTap(field.x + field.w - 20, field.y + field.h / 2);  // on the arrow
+    ASSERT_TRUE(get<cr::Dropdown>(list).isOpen());
+    const cr::UiRect russian = get<cr::Dropdown>(list).optionRect(0, field);
+    fingerTap(russian.x + russian.w / 2, russian.y + russian.h / 2);
+    EXPECT_EQ(stored().Language, "ru_RU");
+    settle();
+    EXPECT_EQ(caption("/Canvas/Play"), "Играть");
+}
+
 struct ListCase {
     const char* name;
     int languageId;
@@ -149,7 +168,7 @@ TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
     record.Language = c.language;
     load("Main", record);
     settle();
-    EXPECT_EQ(get<cr::Dropdown>("/Canvas/SettingsPanel/Language").getValue(), c.entry);
+    EXPECT_EQ(get<cr::Dropdown>("/Canvas/SettingsPanel/LanguageField/Language").getValue(), c.entry);
     // Showing the entry is no choice: the record and the texts stay as they were.
     EXPECT_EQ(stored(), record);
     EXPECT_EQ(lng().play, c.play);
