@@ -16,7 +16,6 @@ Scene::~Scene() {
     for (auto& c : components_)
         if (c->created_ && !c->removed_) c->onDestroy();
     pendingStart_.clear();
-    doomed_.clear();
     roots_.clear();
     fixedSteppers_.clear();
     frameSteppers_.clear();

@@ -120,7 +120,6 @@ private:
     std::vector<std::shared_ptr<Component>> fixedSteppers_;  // those with a fixed step, creation order
     std::vector<std::shared_ptr<Component>> frameSteppers_;  // those with a per-frame step, creation order
     std::vector<std::shared_ptr<Component>> pendingStart_;
-    std::vector<std::shared_ptr<GameObject>> doomed_;
     std::vector<Running> sequences_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
     std::vector<SceneSystem*> systemOrder_;

@@ -186,8 +186,8 @@ void PlayerMove::setMotorPitch() {
 void PlayerMove::drive() {
     if (!motor || !motor_1) return;
     const float js = motor->jointSpeed();
+    // Each step asks for `Speed` more than the wheel turns now: the gearbox sets how fast the wheels ramp up.
     auto apply = [&](float target) {
-        motorspeed.motorSpeed = js;
         motorspeed.motorSpeed = target;
         motorspeed.maxMotorTorque = MaxSpeed;
         for (cr::WheelJoint* joint : {motor.get(), motor_1.get()}) {
