@@ -192,6 +192,28 @@ TEST_F(DriveTest, TiltingCarelesslyOverTheJumpTurnsTheCarOver) {
     EXPECT_LT(pm().Armor, 5) << "and the landing cost armour";
 }
 
+TEST_F(DriveTest, ThePickupDrivesTooAndTakesItsOwnRow) {
+    Save s;
+    s.level = 4;
+    s.car_1_0 = 1500;  // the pickup's motor
+    s.car_1_5 = 30;
+    loadLevelAs("level_2_1", "level_1_1", s, [](std::string text) {
+        const std::string retro = "\"cars/retro\"";
+        text.replace(text.find(retro), retro.size(), "\"cars/pickup\"");
+        return text;
+    });
+    EXPECT_EQ(pm().MaxSpeed, 1500);
+    EXPECT_EQ(pm().Fuel, 30);
+    EXPECT_EQ(level().money, 1400);
+    frames(30);
+    const float x0 = car().position().x;
+    pm().moveOxRight();
+    frames(60 * 10);
+    EXPECT_LT(pm().motor->jointSpeed(), 0);
+    EXPECT_GT(car().position().x - x0, 30) << "ten seconds of driving";
+    EXPECT_LT(std::fabs(car().rotation()), 45) << "still on its wheels";
+}
+
 TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
     loadLevel("level_1_1");
     frames(30);

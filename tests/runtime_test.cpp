@@ -1,6 +1,9 @@
 // The frame loop and object lifecycle, driven through a real runtime with scene files of the test's own.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/random.h"
 #include "support/probe.h"
 #include "support/test_runtime.h"
 
@@ -299,6 +302,29 @@ TEST_F(RuntimeTest, SceneNamesThatLeaveTheScenesFolderAreRefused) {
         EXPECT_FALSE(runtime->loadScene(name)) << name;
         EXPECT_EQ(runtime->activeScene()->name(), "Good");
     }
+}
+
+}  // namespace
+}  // namespace crtest
+
+namespace crtest {
+namespace {
+
+TEST(RandomNumbers, AreReproducibleFromTheSeedAndStayInTheirHalfOpenRange) {
+    cr::Random a(42), b(42), c(43);
+    std::vector<int> fromA, fromB, fromC;
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        fromA.push_back(a.range(1, 4));
+        fromB.push_back(b.range(1, 4));
+        fromC.push_back(c.range(1, 4));
+        seen.insert(fromA.back());
+    }
+    EXPECT_EQ(fromA, fromB);
+    EXPECT_NE(fromA, fromC);
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3})) << "the upper bound is never drawn, every other value is";
+    EXPECT_EQ(a.range(5, 5), 5) << "an empty range gives its lower bound";
+    EXPECT_EQ(a.range(5, 2), 5);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // A level scene in a real runtime: the shipped assets, a record stored before the scene loads, and frames
 // of 1/60 s as in the headless runner. Test-only level scenes (another level name on the same content)
 // live in a temporary assets folder that links to the shipped one.
+#include <functional>
+#include <iterator>
+
 #include "level/level_ui.h"
 #include "platform/object.h"
 #include "platform/physics/rigid_body.h"
@@ -21,15 +24,18 @@ protected:
         ASSERT_TRUE(runtime->loadScene(scene)) << runtime->log().lines().back();
     }
     // A level scene under another name (the name decides the reward and the raise), with the same content.
-    void loadLevelAs(const std::string& name, const std::string& content, const game::Save& record = game::Save{}) {
+    // `edit` may change the copied scene's text (another car template, say).
+    void loadLevelAs(const std::string& name, const std::string& content, const game::Save& record = game::Save{},
+                     const std::function<std::string(std::string)>& edit = nullptr) {
         const auto shipped = cr::RuntimeConfig{}.assetDir;
         const auto assets = dir.path() / "assets";
         std::filesystem::create_directories(assets / "scenes");
         for (const auto& entry : std::filesystem::directory_iterator(shipped))
             if (entry.path().filename() != "scenes" && !std::filesystem::exists(assets / entry.path().filename()))
                 std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
-        std::filesystem::copy_file(shipped / "scenes" / (content + ".json"), assets / "scenes" / (name + ".json"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::ifstream in(shipped / "scenes" / (content + ".json"));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        writeFile(assets / "scenes" / (name + ".json"), edit ? edit(text) : text);
         makeTestRuntime(assets);
         loadLevel(name, record);
     }
