@@ -4,6 +4,7 @@
 
 #include "support/level_fixture.h"
 #include "platform/ui/graphics.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/slider.h"
 
 namespace crtest {
@@ -193,6 +194,48 @@ TEST_F(LevelRunTest, TheLevelMusicIsNeverTheFirstClip) {
         EXPECT_TRUE(music->isPlaying());
         EXPECT_EQ(music->outputGroup.name, "Music");
     }
+}
+
+TEST_F(LevelRunTest, EveryLevelSceneLoadsWithItsCarFinishAndReward) {
+    struct Level {
+        const char* scene;
+        int level;
+        const char* body;  // the car's body sprite tells which car it is
+        float reward;
+    };
+    for (const Level& l : {Level{"level_1_1", 1, "car/retro_body.svg", 200}, Level{"level_1_2", 2, "car/retro_body.svg", 350},
+                           Level{"level_1_3", 3, "car/retro_body.svg", 500}, Level{"level_2_1", 4, "car/pickup_body.svg", 1400},
+                           Level{"level_2_2", 5, "car/pickup_body.svg", 2450}, Level{"level_2_3", 6, "car/pickup_body.svg", 3500},
+                           Level{"level_3_1", 7, "car/pickup_body.svg", 0}, Level{"level_3_2", 8, "car/pickup_body.svg", 0},
+                           Level{"level_3_3", 9, "car/pickup_body.svg", 0}}) {
+        SCOPED_TRACE(l.scene);
+        Save s;
+        s.level = l.level;
+        loadLevel(l.scene, s);
+        EXPECT_EQ(car().getComponent<cr::SpriteRenderer>()->sprite.name, l.body);
+        EXPECT_EQ(level().money, l.reward);
+        EXPECT_GT(level().EndOfLevelX, level().CarX + 100);
+        EXPECT_EQ(pm().cam.get(), object("/Main Camera"));
+        EXPECT_NE(pm().TextBullet.get(), nullptr);
+        frames(30);
+        EXPECT_FALSE(level().end) << "the car stands on the ground at the start";
+        EXPECT_EQ(pm().Armor, l.level >= 7 ? 20 : 5);
+    }
+}
+
+TEST_F(LevelRunTest, AFullyUpgradedPickupFinishesItsFirstLevel) {
+    Save s;
+    s.level = 4;
+    s.car_1_0 = 3000;
+    s.car_1_3 = 15;
+    s.car_1_5 = 100;
+    s.car_1_7 = 20;
+    loadLevel("level_2_1", s);
+    pm().moveOxRight();
+    ASSERT_LT(framesUntil([&] { return object("/Screen/EndMenu")->activeSelf(); }, 60 * 120), 60 * 120);
+    EXPECT_EQ(label("/Screen/EndMenu/Title"), "Уровень пройден!");
+    EXPECT_EQ(stored().level, 5);
+    EXPECT_EQ(stored().money, 50 + 1400);
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Writes the nine level scenes (assets/scenes/level_W_N.json) from the table below: each level is its
+ground outline, its jumps (each with a slow-motion zone over the flight and a sign before it), its finish
+and its car. The camera, the backdrop, the car and the screen come from templates shared by every level.
+
+    tools/make_levels.py            # all levels
+    tools/make_levels.py level_1_2  # one
+
+Run tools/jsonfmt.py on the output (the script does it) and commit the scenes: the game reads only them.
+"""
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from level_terrain import level_1_1, smoothstep  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(__file__), "..")
+MAX_SLOPE_DEG = 22  # what the starting car still climbs
+
+# Values a car drives with where the level number has no car of its own (levels 7 to 9).
+NO_CAR_INDEX = {"PlayerMove.MaxSpeed": 3000, "PlayerMove.Speed": 15, "PlayerMove.Fuel": 100,
+                "PlayerMove.TurboFuel": 60, "PlayerMove.Armor": 20, "PlayerMove.WeaponBullet": 25}
+
+LEVELS = {
+    # name: (car, length to the finish, seed, hill amplitude, wavelength, jumps, no-car values)
+    "level_1_1": ("retro", 420, None, None, None, [134], False),
+    "level_1_2": ("retro", 500, 12, 1.6, 38, [150, 330], False),
+    "level_1_3": ("retro", 600, 13, 1.9, 40, [120, 280, 450], False),
+    "level_2_1": ("pickup", 600, 21, 2.0, 42, [160, 400], False),
+    "level_2_2": ("pickup", 700, 22, 2.2, 44, [140, 330, 520], False),
+    "level_2_3": ("pickup", 800, 23, 2.4, 46, [150, 360, 560, 700], False),
+    "level_3_1": ("pickup", 800, 31, 2.4, 44, [180, 420, 640], True),
+    "level_3_2": ("pickup", 900, 32, 2.6, 46, [160, 380, 600, 780], True),
+    "level_3_3": ("pickup", 1000, 33, 2.8, 48, [150, 350, 550, 750, 900], True),
+}
+
+
+def jump_shape(x, j):
+    """A ramp up to a lip at x = j, a drop behind it and a dip to land in."""
+    if j - 24 <= x < j:
+        return 3.6 * ((x - (j - 24)) / 24) ** 1.8
+    if j <= x < j + 3:
+        return 3.6 - 3.3 * smoothstep((x - j) / 3)
+    if j + 3 <= x < j + 41:
+        return 0.3 * (1 - (x - j - 3) / 38) - 1.6 * math.sin(math.pi * (x - j - 3) / 38)
+    return 0.0
+
+
+def make_shape(length, seed, amplitude, wavelength, jumps):
+    rnd = random.Random(seed)
+    phases = [rnd.uniform(0, 2 * math.pi) for _ in range(3)]
+
+    def hills(x, a):
+        return a * (math.sin(2 * math.pi * x / wavelength + phases[0])
+                    + 0.35 * math.sin(2 * math.pi * x / (wavelength * 2.3) + phases[1])
+                    + 0.12 * math.sin(2 * math.pi * x / (wavelength * 0.45) + phases[2]))
+
+    def calm(x):
+        """1 on open ground, 0 on the start, the finish and around the jumps."""
+        c = smoothstep((x - 30) / 25) * (1 - smoothstep((x - (length - 50)) / 30))
+        for j in jumps:
+            c *= 1 - (1 - smoothstep((abs(x - (j + 8)) - 36) / 10))
+        return c
+
+    def steepest(a):
+        ys = [hills(x / 2, a) * calm(x / 2) for x in range(0, int(length * 2) + 100)]
+        return max(abs(math.degrees(math.atan2(b - c, 0.5))) for b, c in zip(ys[1:], ys))
+
+    a = amplitude
+    while steepest(a) > MAX_SLOPE_DEG:
+        a *= 0.92
+    return lambda x: hills(x, a) * calm(x) + sum(jump_shape(x, j) for j in jumps)
+
+
+def outline(shape, start, end, jumps):
+    """Every metre, and every half metre around the jumps where the ground bends sharply."""
+    points = [[start - 1, 12.0], [start, 0.0]]
+    x = start + 1.0
+    while x <= end:
+        points.append([round(x, 2), round(shape(x), 3)])
+        x += 0.5 if any(j - 34 <= x < j + 46 for j in jumps) else 1.0
+    points.append([end + 1, 12.0])
+    return points
+
+
+def scene(name):
+    car, length, seed, amplitude, wavelength, jumps, no_car = LEVELS[name]
+    shape = level_1_1 if seed is None else make_shape(length, seed, amplitude, wavelength, jumps)
+    objects = [
+        {"template": "level_camera"},
+        {"template": "backdrop"},
+        {"name": "Land", "tag": "Land", "layer": 9, "components": [
+            {"type": "EdgeChainCollider", "points": outline(shape, -12, length + 50, jumps), "material": "ground"},
+            {"type": "TerrainRenderer", "earth": "#5B4A6B", "grass": "#A9D66A", "grassWidth": 0.35, "bottom": -30,
+             "order": -10}]},
+    ]
+    for i, j in enumerate(jumps):
+        suffix = "" if i == 0 else f"_{i + 1}"
+        objects.append({"name": "SlowMoSign" + suffix, "position": [j - 30, round(shape(j - 30), 2) + 0.75],
+                        "components": [{"type": "SpriteRenderer", "sprite": "props/slowmo_sign.svg", "order": -5}]})
+        objects.append({"name": "SlowMo" + suffix, "position": [j + 6, 2],
+                        "comment": "A jump: time runs at half speed while the car flies through here.",
+                        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
+                                       {"type": "SlowMo", "SlowMoTrue": 0.5}]})
+    objects.append({"name": "Finish", "tag": "End of level", "position": [length, round(shape(length), 2)],
+                    "components": [
+                        {"type": "SpriteRenderer", "sprite": "props/finish_flag.svg", "order": -4, "pivot": [0.5, 0.0]},
+                        {"type": "BoxCollider", "isTrigger": True, "size": [2, 8], "offset": [0, 4]}]})
+    overrides = {"PlayerMove.cam": "/Main Camera", "PlayerMove.TextBullet": "/Screen/Bullets"}
+    if no_car:
+        overrides.update(NO_CAR_INDEX)
+    objects.append({"template": f"cars/{car}", "position": [5, round(shape(5), 2) + 0.95], "set": overrides})
+    objects.append({"template": "level_screen"})
+    jumps_text = ", ".join(f"x = {j}" for j in jumps)
+    return {"comment": f"Level {name[6]}-{name[8]}: the {car} car, {length} m to the finish, jumps at {jumps_text}. "
+                       "Written by tools/make_levels.py.",
+            "objects": objects}
+
+
+def main():
+    names = sys.argv[1:] or list(LEVELS)
+    paths = []
+    for name in names:
+        path = os.path.join(ROOT, "assets", "scenes", name + ".json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(scene(name), f, ensure_ascii=False)
+        paths.append(path)
+    subprocess.check_call([sys.executable, os.path.join(os.path.dirname(__file__), "jsonfmt.py"), *paths])
+
+
+if __name__ == "__main__":
+    main()
