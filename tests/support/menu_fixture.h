@@ -50,16 +50,10 @@ protected:
     }
 
     cr::Scene& scene() { return *runtime->activeScene(); }
-    cr::GameObject& object(const std::string& path) {
-        cr::GameObject* o = scene().findPath(path, nullptr);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
+    cr::GameObject& object(const std::string& path) { return objectAt(scene(), path); }
     template <class T>
     T& get(const std::string& path) {
-        T* c = object(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no such component on " + path);
-        return *c;
+        return componentAt<T>(scene(), path);
     }
     // Taps a button the way a finger does: held, then let go over it.
     void tap(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +62,19 @@ inline std::unique_ptr<cr::Runtime> makeRuntime(cr::RuntimeConfig config) {
 
 inline void runFrames(cr::Runtime& runtime, int frames) {
     for (int i = 0; i < frames; ++i) runtime.frame(1.0 / 60.0);
+}
+
+// The object at a path of the scene, and a component on it; a test that names a missing one fails loudly.
+inline cr::GameObject& objectAt(cr::Scene& scene, const std::string& path) {
+    cr::GameObject* o = scene.findPath(path, nullptr);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+}
+template <class T>
+T& componentAt(cr::Scene& scene, const std::string& path) {
+    T* c = objectAt(scene, path).getComponent<T>();
+    if (!c) throw std::runtime_error("no such component on " + path);
+    return *c;
 }
 
 // Writes a scene file into an assets folder of the test's own.

@@ -121,16 +121,10 @@ protected:
     cr::Runtime& rt() { return *runtime_; }
     cr::Scene& scene() { return *runtime_->activeScene(); }
     cr::UiSystem& ui() { return *cr::uiSystemOf(scene()); }
-    cr::GameObject& object(const std::string& path) {
-        cr::GameObject* o = scene().findPath(path, nullptr);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
+    cr::GameObject& object(const std::string& path) { return objectAt(scene(), path); }
     template <class T>
     T& get(const std::string& path) {
-        T* c = object(path).getComponent<T>();
-        if (!c) throw std::runtime_error("no such component on " + path);
-        return *c;
+        return componentAt<T>(scene(), path);
     }
     std::string controlAt(cr::Vec2 p) {
         cr::GameObject* o = ui().controlAt(p);
