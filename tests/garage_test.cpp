@@ -409,21 +409,18 @@ TEST_F(GarageTest, PlayStartsTheLevelForTheLevelNumberWithTheRecordSavedFirst) {
     EXPECT_EQ(store().json.money, 4321) << "the level found the saved record";
 }
 
-TEST_F(GarageTest, PlayAsksForTheLevelScenesOfTheOtherLevelsAndAlwaysSaves) {
-    const std::pair<int, const char*> cases[] = {{5, "level_2_2"}, {6, "level_2_3"}, {7, ""}};
+TEST_F(GarageTest, PlayStartsTheLevelSceneOfTheLevelNumberAndAlwaysSaves) {
+    const std::pair<int, const char*> cases[] = {{5, "level_2_2"}, {6, "level_2_3"}, {7, "Garage"}};
     for (const auto& [level, sceneName] : cases) {
         SCOPED_TRACE("level " + std::to_string(level));
         open(recordWith(level, 50));
         markUnsaved();
         click("/Screen/Play");
         EXPECT_TRUE(savedSinceMark());
-        EXPECT_EQ(runtime->loadPending(), *sceneName != '\0');
+        EXPECT_EQ(runtime->loadPending(), level <= 6);
         frames(1);
-        // These level scenes are not built yet: the runtime logs the missing file and the garage stays.
-        if (*sceneName) EXPECT_TRUE(logHas(std::string("scene '") + sceneName + "' not found"));
-        EXPECT_EQ(scene().name(), "Garage");
+        EXPECT_EQ(scene().name(), sceneName) << "level 7 starts no scene: the garage stays";
     }
-    EXPECT_EQ(logCount("not found"), 2) << "level 7 asks for no scene";
 }
 
 TEST_F(GarageTest, MapOpensTheLevelMapAndSaves) {
