@@ -39,6 +39,37 @@ LEVELS = {
 }
 
 
+# World actors, by template: how high above the ground its origin stands, and how often it turns up.
+ACTORS = {
+    "actors/crate": (0.5, 4),
+    "actors/beam": (0.15, 1),
+    "actors/barrel": (0.5, 2),
+    "actors/walker": (1.0, 3),
+    "actors/soldier_spawner": (1.2, 2),
+}
+ACTOR_SPACING = 45  # metres between actors on open ground, on average
+
+
+def actor_placements(name, length, jumps, seed):
+    """Actors along the open ground: none near the start, the jumps or the finish. Only the templates that
+    exist are used, so a level is valid whatever has been built so far."""
+    kinds = [k for k in ACTORS if os.path.exists(os.path.join(ROOT, "assets", "templates", k + ".json"))]
+    if not kinds:
+        return []
+    rnd = random.Random((seed or 11) * 7919)
+    weights = [ACTORS[k][1] for k in kinds]
+    out = []
+    x = 55.0
+    while x < length - 40:
+        if not any(j - 40 <= x <= j + 55 for j in jumps):
+            kind = rnd.choices(kinds, weights)[0]
+            out.append((kind, round(x, 1)))
+            if kind == "actors/barrel" and "actors/crate" in kinds:
+                out.append(("actors/crate", round(x + 2.5, 1)))  # a crate beside it to set it off
+        x += ACTOR_SPACING * rnd.uniform(0.6, 1.4)
+    return out
+
+
 def jump_shape(x, j):
     """A ramp up to a lip at x = j, a drop behind it and a dip to land in."""
     if j - 24 <= x < j:
@@ -106,6 +137,8 @@ def scene(name):
                         "comment": "A jump: time runs at half speed while the car flies through here.",
                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
                                        {"type": "SlowMo", "SlowMoTrue": 0.5}]})
+    for kind, x in actor_placements(name, length, jumps, seed):
+        objects.append({"template": kind, "position": [x, round(shape(x) + ACTORS[kind][0], 2)]})
     objects.append({"name": "Finish", "tag": "End of level", "position": [length, round(shape(length), 2)],
                     "components": [
                         {"type": "SpriteRenderer", "sprite": "props/finish_flag.svg", "order": -4, "pivot": [0.5, 0.0]},
