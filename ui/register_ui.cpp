@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "ui/garage_ui.h"
+#include "ui/scroll_car.h"
 
 namespace game {
 
@@ -65,6 +66,7 @@ void registerUiComponents(cr::Registry& registry) {
         .op("Del", &GarageUI::Del)
         .op("Game", &GarageUI::Game)
         .op("Map", &GarageUI::Map);
+    registerScrollCar(registry);
 }
 
 }  // namespace game

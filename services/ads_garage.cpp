@@ -1,0 +1,121 @@
+#include "services/ads_garage.h"
+
+#include <array>
+#include <limits>
+#include <sstream>
+
+#include "platform/ads/ads_client.h"
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "state/save_load.h"
+
+namespace game {
+
+namespace {
+// The base rewards of levels 1 to 6, in level order.
+constexpr std::array<int32_t, 6> kRewards{200, 350, 500, 1400, 2450, 3500};
+
+std::string decimal(double amount) {
+    std::ostringstream out;
+    out << amount;
+    return out.str();
+}
+}  // namespace
+
+int32_t AdsGarage::RewardForLevel(int32_t level) {
+    if (level < 1 || level > static_cast<int32_t>(kRewards.size())) return 0;
+    return kRewards[static_cast<size_t>(level - 1)];
+}
+
+std::string AdsGarage::chosenUnitId() {
+    const auto& settings = cr::ads::adsClient(runtime()).settings();
+    return Ads_test ? settings.testUnitId : settings.rewardedUnitId;
+}
+
+// A new advert replaces the old one. The old one is kept until the next replacement, so that the
+// advert just watched still reports its closing after the reward that replaced it.
+void AdsGarage::replaceAd() {
+    adUnitId = chosenUnitId();
+    previousAd = std::move(rewardedAd);
+    rewardedAd = cr::ads::RewardedAd::create(*this, adUnitId);
+}
+
+void AdsGarage::onStart() {
+    replaceAd();
+    rewardedAd->onAdLoaded.subscribe(this, &AdsGarage::HandleRewardedAdLoaded);
+    rewardedAd->onAdFailedToLoad.subscribe(this, &AdsGarage::HandleRewardedAdFailedToLoad);
+    rewardedAd->onAdOpening.subscribe(this, &AdsGarage::HandleRewardedAdOpening);
+    rewardedAd->onAdFailedToShow.subscribe(this, &AdsGarage::HandleRewardedAdFailedToShow);
+    rewardedAd->onUserEarnedReward.subscribe(this, &AdsGarage::HandleUserEarnedReward);
+    rewardedAd->onAdClosed.subscribe(this, &AdsGarage::HandleRewardedAdClosed);
+    rewardedAd->load(cr::ads::AdRequest::Builder().build());
+}
+
+void AdsGarage::onDestroy() {
+    if (rewardedAd) rewardedAd->destroy();
+    if (previousAd) previousAd->destroy();
+}
+
+// A reloaded advert reports only loaded, reward and closed.
+void AdsGarage::CreateAndLoadRewardedAd() {
+    replaceAd();
+    rewardedAd->onAdLoaded.subscribe(this, &AdsGarage::HandleRewardedAdLoaded);
+    rewardedAd->onUserEarnedReward.subscribe(this, &AdsGarage::HandleUserEarnedReward);
+    rewardedAd->onAdClosed.subscribe(this, &AdsGarage::HandleRewardedAdClosed);
+    rewardedAd->load(cr::ads::AdRequest::Builder().build());
+}
+
+void AdsGarage::UserChoseToWatchAd() {
+    if (rewardedAd && rewardedAd->isLoaded()) rewardedAd->show();
+}
+
+void AdsGarage::HandleRewardedAdLoaded(cr::ads::Ad&, const cr::ads::AdEventArgs&) {
+    runtime().log().write("HandleRewardedAdLoaded event received");
+}
+
+void AdsGarage::HandleRewardedAdFailedToLoad(cr::ads::Ad&, const cr::ads::AdErrorEventArgs& args) {
+    runtime().log().write("HandleRewardedAdFailedToLoad event received with message: " + args.message);
+}
+
+void AdsGarage::HandleRewardedAdOpening(cr::ads::Ad&, const cr::ads::AdEventArgs&) {
+    runtime().log().write("HandleRewardedAdOpening event received");
+}
+
+void AdsGarage::HandleRewardedAdFailedToShow(cr::ads::Ad&, const cr::ads::AdErrorEventArgs& args) {
+    runtime().log().write("HandleRewardedAdFailedToShow event received with message: " + args.message);
+}
+
+void AdsGarage::HandleUserEarnedReward(cr::ads::Ad&, const cr::ads::Reward& args) {
+    runtime().log().write("HandleRewardedAdRewarded event received for " + decimal(args.amount) + " " + args.type);
+    runtime().log().write("ads");
+    if (SaveLoad* store = object().getComponent<SaveLoad>()) {
+        Save& record = store->json;
+        const int32_t reward = RewardForLevel(record.level);
+        // Money has no upper limit in play, but it must not wrap around.
+        record.money = record.money > std::numeric_limits<int32_t>::max() - reward ? std::numeric_limits<int32_t>::max()
+                                                                                    : record.money + reward;
+        store->SaveGame();
+    } else {
+        runtime().log().write("error: AdsGarage's object has no save store; the reward is not paid");
+    }
+    CreateAndLoadRewardedAd();
+}
+
+void AdsGarage::HandleRewardedAdClosed(cr::ads::Ad&, const cr::ads::AdEventArgs&) {
+    runtime().log().write("HandleRewardedAdClosed event received");
+}
+
+void registerAdsGarage(cr::Registry& registry) {
+    registry.add<AdsGarage>("AdsGarage")
+        .property<std::string>(
+            "rewardedAd",
+            [](const AdsGarage& a) { return a.rewardedAd ? cr::ads::adStateName(a.rewardedAd->state()) : "none"; },
+            nullptr)
+        .field("Ads_test", &AdsGarage::Ads_test)
+        .readOnly("adUnitId", &AdsGarage::adUnitId)
+        .op("UserChoseToWatchAd", &AdsGarage::UserChoseToWatchAd)
+        .op("CreateAndLoadRewardedAd", &AdsGarage::CreateAndLoadRewardedAd);
+}
+
+}  // namespace game
