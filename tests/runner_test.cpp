@@ -81,6 +81,14 @@ TEST_F(RunnerTest, PauseSavesAndCallRunsAnOperation) {
     EXPECT_EQ(storedRecord()["level"], 6);
 }
 
+TEST_F(RunnerTest, SetTakesListsAndRecordsAsWellAsPlainValues) {
+    const BinaryRun r = run("0 set SaveLoad.car.1 [2000, 0.5, 0.4, 6, 5, 20, 10, 10]\n0 call SaveLoad.SaveGame\n", "--frames 2");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(storedRecord()["car_1_0"], 2000);
+    EXPECT_EQ(storedRecord()["car_1_7"], 10);
+    EXPECT_EQ(run("0 set SaveLoad.car.1 [1, 2]\n", "--frames 2").status, 2) << "a list of the wrong length is refused";
+}
+
 TEST_F(RunnerTest, LoadSwitchesScenesAndTheNewSceneReadsTheSavedRecord) {
     const BinaryRun r = run("0 set SaveLoad.json.money 5000\n0 call SaveLoad.SaveGame\n1 load Map\n2 dump\n", "--frames 4");
     ASSERT_EQ(r.status, 0) << r.output;

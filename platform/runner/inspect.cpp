@@ -129,7 +129,7 @@ nlohmann::json dumpFields(const Component& component) {
 nlohmann::json parseScriptValue(const std::string& text) {
     if (text.empty()) return "";
     auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_discarded() && (parsed.is_number() || parsed.is_boolean() || parsed.is_string())) return parsed;
+    if (!parsed.is_discarded() && !parsed.is_null()) return parsed;  // numbers, true/false, "strings", [lists], {records}
     return text;
 }
 

@@ -21,7 +21,8 @@ void writeField(Runtime& runtime, const std::string& typeDotField, const nlohman
 void callOperation(Runtime& runtime, const std::string& typeDotOp, const nlohmann::json& argument);
 // Every field of a component, for reports.
 nlohmann::json dumpFields(const Component& component);
-// A script value: a number, true/false, a quoted JSON string, or else the text itself.
+// A script value: a number, true/false, a quoted JSON string, a JSON list or record ("[0, 2]"), or else the
+// text itself.
 nlohmann::json parseScriptValue(const std::string& text);
 
 }  // namespace cr
