@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "actors/register_actors.h"
 #include "level/register_level.h"
 #include "platform/platform_setup.h"
 #include "platform/runtime.h"
@@ -18,6 +19,7 @@ void registerGameComponents(cr::Registry& registry) {
     game::registerUiComponents(registry);
     game::registerPlayServicesComponents(registry);
     game::registerMenuComponents(registry);
+    game::registerActorComponents(registry);
 }
 
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {

@@ -2,10 +2,12 @@
 
 #include "platform/registry.h"
 #include "vehicle/camera.h"
+#include "vehicle/cutter_sound.h"
 #include "vehicle/dashboard.h"
 #include "vehicle/parallax_effect.h"
 #include "vehicle/player_move.h"
 #include "vehicle/slow_mo.h"
+#include "vehicle/weapon.h"
 
 namespace game {
 
@@ -77,6 +79,12 @@ void registerVehicleComponents(cr::Registry& registry) {
         .readOnly("startpos", &ParallaxEffect::startpos);
 
     registry.add<SlowMo>("SlowMo").field("SlowMoTrue", &SlowMo::SlowMoTrue);
+
+    registry.add<Weapon>("Weapon");
+    registry.add<CutterSound>("CutterSound")
+        .field("Sow", &CutterSound::Sow)
+        .readOnly("Sow_Souse", &CutterSound::Sow_Souse)
+        .field("SFX", &CutterSound::SFX);
 }
 
 }  // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+// Alien_0: the walking alien. A torso with five hinged parts that rolls on a motor-driven walking body
+// (`Move`). It hangs frozen until the car comes within `Distance`, then walks towards it; a strike, a broken
+// part joint, a gun hit or the cutter kills it, and it falls apart as a limp ragdoll whose parts move to the
+// dead-alien layer and, once it lies on the ground, to the debris layer. Once the car is 9 m past it, it
+// freezes again. It never leaves the scene.
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/component.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ref.h"
+#include "platform/sequence.h"
+
+namespace game {
+
+class Alien_0 : public cr::Component {
+public:
+    // Collision layers a dead alien's objects move between.
+    static constexpr int kDeadLayer = 16;
+    static constexpr int kDebrisLayer = 13;
+    // How far past the alien (in x) the car must be before the alien freezes again.
+    static constexpr float kLeftBehind = 9;
+
+    cr::ObjectRef Player;                        // the car, found by tag
+    std::vector<cr::ObjectRef> PartBody = std::vector<cr::ObjectRef>(11);  // parts; 0..4 are hinged to the body
+    std::vector<cr::Ref<cr::HingeJoint>> HJ = std::vector<cr::Ref<cr::HingeJoint>>(11);  // the part hinges
+    float Distance = 0;                          // the car wakes the alien from this far ahead
+    bool CheckPlayer = false;                    // activated
+    bool Destory = false;                        // frozen again behind the car
+    cr::Ref<cr::RigidBody> rb;
+    cr::ObjectRef Move;                          // the walking body
+    cr::Ref<cr::HingeJoint> HJMove;
+    cr::JointMotor motorspeed{0, 0};
+    std::vector<cr::AudioClipName> Kill;         // kill sounds; index 0 is never drawn
+    cr::MixerGroupName SFX;
+    cr::Ref<cr::AudioSource> Murder;
+    bool check = true;                           // alive
+    bool checkTrigger = true;                    // the cutter has not struck yet
+    float ForceJoint = 0;                        // break force of the part hinges
+    cr::ObjectRef Bullet;                        // kept for the scene; not used
+    cr::AudioClipName Shot;
+    cr::Ref<cr::AudioSource> Shot_Souse;
+
+    void onStart() override;
+    void onFrame() override;
+    void onCollisionBegin(const cr::Contact& contact) override;
+    void onTriggerBegin(cr::GameObject& other) override;
+
+    // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
+    cr::Sequence Cutter();
+
+private:
+    static constexpr int kHingedParts = 5;
+    static constexpr float kWalkSpeed = 600;   // deg/s of the walking body
+    static constexpr float kWalkTorque = 600;  // N·m
+
+    void makeSounds();
+    void hingeParts();
+    void hingeMove();
+    void limp();
+    void motorsOff();
+    void putOnLayer(int layer);
+    void simulate(bool on, bool withMove);
+    void setAnimator(bool on);
+    cr::RigidBody* bodyOf(const cr::ObjectRef& part) const;
+};
+
+}  // namespace game

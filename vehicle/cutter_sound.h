@@ -1,0 +1,23 @@
+#pragma once
+// CutterSound: the blade's whirr. It loops while a target (an alien or a crate) is in the blade and lets
+// the current pass finish when one leaves.
+#include "platform/assets.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class CutterSound : public cr::Component {
+public:
+    cr::AudioClipName Sow;        // the blade sound
+    cr::Ref<cr::AudioSource> Sow_Souse;  // made at start-up
+    cr::MixerGroupName SFX;       // the sound-effects group
+
+    void onStart() override;
+    void onTriggerBegin(cr::GameObject& other) override;
+    void onTriggerEnd(cr::GameObject& other) override;
+};
+
+}  // namespace game
