@@ -1,0 +1,150 @@
+#include "actors/alien_1.h"
+
+#include "platform/object.h"
+#include "platform/render/animator.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "vehicle/player_move.h"
+
+namespace game {
+
+namespace {
+constexpr int kDeadAlienLayer = 16;
+constexpr int kDebrisLayer = 13;
+constexpr float kCutterSettleSeconds = 0.3f;
+// The walking drive: 600 deg/s with up to 600 N·m.
+constexpr cr::JointMotor kWalkMotor{600, 600};
+
+cr::ObjectRef childNamed(const cr::ObjectRef& parent, const char* name) {
+    if (!parent) return {};
+    cr::GameObject* child = parent->findChild(name);
+    return child ? child->ref() : cr::ObjectRef{};
+}
+}  // namespace
+
+cr::Ref<cr::AudioSource> Alien_1::addSound(const cr::AudioClipName& clip) {
+    auto* source = object().addComponent<cr::AudioSource>();
+    source->setClip(clip);
+    source->setLoop(false);
+    source->playOnStart = false;
+    source->setOutputGroup(SFX);
+    return object().refTo(source);
+}
+
+cr::Ref<cr::HingeJoint> Alien_1::hinge(const cr::ObjectRef& part, cr::Vec2 anchor, bool breaks) {
+    auto* joint = object().addComponent<cr::HingeJoint>();
+    cr::RigidBody* body = part ? part->getComponent<cr::RigidBody>() : nullptr;
+    if (!body) runtime().log().write("Alien_1 '" + object().path() + "': a part without a rigid body is not hinged");
+    joint->setConnectedBody(body);
+    joint->setAutoConfigureConnectedAnchor(true);
+    joint->setAnchor(anchor);
+    if (breaks) joint->setBreakForce(ForceJoint);
+    return object().refTo(joint);
+}
+
+void Alien_1::onStart() {
+    // The kill clip is drawn once; the first clip of the list is never used.
+    cr::AudioClipName killClip;
+    if (Kill.size() >= 2)
+        killClip = Kill[static_cast<size_t>(runtime().random().range(1, static_cast<int>(Kill.size())))];
+    else
+        runtime().log().write("Alien_1 '" + object().path() + "': Kill needs at least two clips");
+    Murder = addSound(killClip);
+    Shot_Souse = addSound(Shot);
+
+    cr::GameObject* car = scene().findWithTag("Car");
+    Player = car ? car->ref() : cr::ObjectRef{};
+
+    rb = object().refTo(object().getComponent<cr::RigidBody>());
+    if (rb) rb->setConstraints(cr::BodyConstraints::FreezeRotation);
+
+    // Anchors on the torso: neck, shoulders, hips, and the walking wheel below.
+    HJhead = hinge(head, {0.064f, 0.205f}, true);
+    HJelbow_R = hinge(elbow_R, {0.051f, 0.105f}, true);
+    HJelbow_L = hinge(elbow_L, {0.071f, 0.102f}, true);
+    HJthigh_R = hinge(thigh_R, {0.013f, -0.123f}, true);
+    HJthigh_L = hinge(thigh_L, {0.041f, -0.135f}, true);
+    HJMove = hinge(Move, {0, -0.5f}, false);
+
+    // A new hinge's motor (speed 0) holds each limb in its pose.
+    for (auto* joint : {HJhead.get(), HJelbow_R.get(), HJelbow_L.get(), HJthigh_R.get(), HJthigh_L.get(), HJMove.get()})
+        if (joint) joint->setUseMotor(true);
+    motorspeed = kWalkMotor;
+    if (HJMove) HJMove->setMotor(motorspeed);
+
+    elbow_R_R = childNamed(elbow_R, "Alien_0_1");
+    elbow_L_L = childNamed(elbow_L, "Alien_0_11");
+    thigh_L_L = childNamed(thigh_L, "Alien_0_8");
+    thigh_L_L_L = childNamed(thigh_L_L, "Alien_0_9");
+    thigh_R_R = childNamed(thigh_R, "Alien_0_3");
+    thigh_R_R_R = childNamed(thigh_R_R, "Alien_0_4");
+}
+
+std::array<cr::ObjectRef, 12> Alien_1::ragdollSet() const {
+    return {object().ref(), head, elbow_R, elbow_R_R, elbow_L, elbow_L_L,
+            thigh_L, thigh_L_L, thigh_L_L_L, thigh_R, thigh_R_R, thigh_R_R_R};
+}
+
+void Alien_1::setRagdollLayer(int layer) {
+    for (auto& part : ragdollSet())
+        if (part) part->setLayer(layer);
+}
+
+void Alien_1::limp() {
+    if (Move) scene().destroy(*Move);
+    if (rb) rb->setConstraints(cr::BodyConstraints::None);
+    if (auto* animator = object().getComponent<cr::Animator>()) animator->setEnabled(false);
+    for (auto* joint : {HJhead.get(), HJelbow_R.get(), HJelbow_L.get(), HJthigh_R.get(), HJthigh_L.get()})
+        if (joint) joint->setUseMotor(false);
+    // The limbs' own joints, placed in the scene, hold the forearms and shins.
+    for (auto* limb : {elbow_R.get(), elbow_L.get(), thigh_L.get(), thigh_R.get()})
+        if (limb)
+            if (auto* joint = limb->getComponent<cr::HingeJoint>()) joint->setUseMotor(false);
+}
+
+bool Alien_1::limbJointGone() const { return !HJhead || !HJelbow_R || !HJelbow_L || !HJthigh_L || !HJthigh_R; }
+
+void Alien_1::onFrame() {
+    if (check && limbJointGone()) {
+        setRagdollLayer(kDeadAlienLayer);
+        check = false;
+        limp();
+    }
+    if (Player && Player->position().x > object().position().x + MaxDist) {
+        cr::GameObject* group = object().parent();
+        if (!group) runtime().log().write("Alien_1 '" + object().path() + "': no group above it; removing the body alone");
+        scene().destroy(group ? *group : object());
+    }
+}
+
+void Alien_1::onCollisionBegin(const cr::Contact& contact) {
+    if (check) {
+        check = false;
+        limp();
+    }
+    setRagdollLayer(kDeadAlienLayer);
+    if (Murder) Murder->play();
+    if (contact.other && contact.other->compareTag("Land")) setRagdollLayer(kDebrisLayer);
+}
+
+void Alien_1::onTriggerBegin(cr::GameObject& other) {
+    if (checkTrigger && other.compareTag("Cutter")) startSequence(Cutter());
+    if (other.compareTag("Weapon") && check && Player) {
+        // The gun spends a bullet on the soldier but does not bring it down.
+        auto* car = Player->getComponent<PlayerMove>();
+        if (car && car->WeaponBullet > 0) {
+            car->WeaponBullet -= 1;
+            if (Shot_Souse) Shot_Souse->play();
+        }
+    }
+}
+
+cr::Sequence Alien_1::Cutter() {
+    setRagdollLayer(kDeadAlienLayer);
+    checkTrigger = false;
+    limp();
+    co_await cr::WaitSeconds{kCutterSettleSeconds};
+    setRagdollLayer(kDebrisLayer);
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+// Alien_1: the ragdoll soldier alien. Five named limbs are hinged to its body at fixed points on the torso,
+// a motor-driven wheel `Move` walks it towards the car from the moment it exists. A strike on its body, a
+// broken limb joint or the car's cutter kills it: it goes limp and falls apart, and its parts move to the
+// dead-alien and debris layers. Once the car is `MaxDist` past it, its whole group leaves the scene.
+#include <array>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/component.h"
+#include "platform/physics/joints.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class Alien_1 : public cr::Component {
+public:
+    cr::ObjectRef Player;  // the car, found by tag
+    float MaxDist = 15;    // how far the car may get past before the group is removed
+    cr::Ref<cr::RigidBody> rb;
+    cr::ObjectRef head;
+    cr::Ref<cr::HingeJoint> HJhead;
+    cr::ObjectRef elbow_R;
+    cr::ObjectRef elbow_R_R;
+    cr::Ref<cr::HingeJoint> HJelbow_R;
+    cr::ObjectRef elbow_L;
+    cr::ObjectRef elbow_L_L;
+    cr::Ref<cr::HingeJoint> HJelbow_L;
+    cr::ObjectRef thigh_L;
+    cr::ObjectRef thigh_L_L;
+    cr::ObjectRef thigh_L_L_L;
+    cr::Ref<cr::HingeJoint> HJthigh_L;
+    cr::ObjectRef thigh_R;
+    cr::ObjectRef thigh_R_R;
+    cr::ObjectRef thigh_R_R_R;
+    cr::Ref<cr::HingeJoint> HJthigh_R;
+    cr::ObjectRef Move;  // the walking wheel
+    cr::Ref<cr::HingeJoint> HJMove;
+    cr::JointMotor motorspeed{0, 0};
+    std::vector<cr::AudioClipName> Kill;
+    cr::MixerGroupName SFX{"SFX"};
+    cr::Ref<cr::AudioSource> Murder;
+    bool check = true;         // alive
+    bool checkTrigger = true;  // the cutter has not struck yet
+    float ForceJoint = 300;    // break force of the limb hinges, newtons
+    cr::ObjectRef Bullet;      // kept for the scenes; the behaviour does not read it
+    cr::AudioClipName Shot;
+    cr::Ref<cr::AudioSource> Shot_Souse;
+
+    void onStart() override;
+    void onFrame() override;
+    void onCollisionBegin(const cr::Contact& contact) override;
+    void onTriggerBegin(cr::GameObject& other) override;
+
+    // The cutter's cut: limp and on the dead-alien layer now, among the debris 0.3 s later.
+    cr::Sequence Cutter();
+
+    // The body and every part whose layer changes together, in a fixed order.
+    std::array<cr::ObjectRef, 12> ragdollSet() const;
+
+private:
+    cr::Ref<cr::AudioSource> addSound(const cr::AudioClipName& clip);
+    cr::Ref<cr::HingeJoint> hinge(const cr::ObjectRef& part, cr::Vec2 anchor, bool breaks);
+    void setRagdollLayer(int layer);
+    void limp();
+    bool limbJointGone() const;
+};
+
+}  // namespace game

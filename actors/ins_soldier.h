@@ -1,0 +1,20 @@
+#pragma once
+// insSoldier: a marker that creates a copy of its alien template at its own place once the car comes within
+// `MaxDist`, then removes itself, so it fires once.
+#include "platform/assets.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace game {
+
+class insSoldier : public cr::Component {
+public:
+    cr::ObjectRef Player;  // the car, found by tag
+    cr::TemplateName Alien;
+    float MaxDist = 25;    // spawn distance ahead of the car
+
+    void onStart() override;
+    void onFrame() override;
+};
+
+}  // namespace game
