@@ -355,9 +355,11 @@ TEST_F(WalkerTest, TheBladeSoundLoopsWhileATargetTouchesAndTheFirstToLeaveEndsTh
     ASSERT_LT(DRIVE_UNTIL(sound.Sow_Souse->isPlaying(), 600), 600);
     EXPECT_TRUE(sound.Sow_Souse->loop);
     EXPECT_LT(blade(), 12.9f) << "starts as the blade enters the first zone";
+    const auto started = sound.Sow_Souse->serial();  // counts the plays
     DRIVE_UNTIL(blade() > 14.8f, 600);  // inside both
     EXPECT_TRUE(sound.Sow_Souse->loop);
     EXPECT_TRUE(sound.Sow_Souse->isPlaying());
+    EXPECT_EQ(sound.Sow_Souse->serial(), started) << "the second target does not restart it";
     DRIVE_UNTIL(blade() > 16.3f, 600);  // out of the first, still in the second
     EXPECT_FALSE(sound.Sow_Souse->loop) << "the first to leave ends the loop";
     pm().stopOxRight();
