@@ -45,7 +45,7 @@ ACTORS = {
     "actors/beam": (0.15, 1),
     "actors/barrel": (0.5, 2),
     "actors/walker": (0.62, 3),
-    "actors/soldier_spawner": (1.2, 2),
+    "actors/soldier_spawner": (0.95, 2),
 }
 ACTOR_SPACING = 45  # metres between actors on open ground, on average
 
