@@ -22,7 +22,7 @@ class RagdollTest : public crtest::LevelFixture {
 protected:
     // level_1_1 with extra objects in its list.
     void loadWith(const std::string& entries) {
-        loadLevelAs("level_1_1", "level_1_1", game::Save{}, [&](std::string text) {
+        loadLevelAs("level_1_1", "proving_ground", game::Save{}, [&](std::string text) {
             const std::string anchor = "{\"template\": \"level_screen\"}";
             const auto at = text.find(anchor);
             if (at == std::string::npos) ADD_FAILURE() << "level_1_1 has no screen entry to insert before";

@@ -30,7 +30,7 @@ protected:
     // level_1_1 with walkers at the given x, each standing its clearance above the ground there; `extra` is
     // added to each template use (a "set", say).
     void loadWithWalkers(const std::vector<float>& xs, const Save& record = Save{}, const std::string& extra = "") {
-        loadLevelAs("level_walker", "level_1_1", record, [&](std::string text) {
+        loadLevelAs("level_walker", "proving_ground", record, [&](std::string text) {
             const auto level = nlohmann::json::parse(text);
             std::string uses;
             for (size_t i = 0; i < xs.size(); ++i)
@@ -334,7 +334,7 @@ TEST_F(WalkerTest, SixAliensAndFiveBulletsTheSixthSpendsNothingAndTheGunStays) {
 
 TEST_F(WalkerTest, TheBladeSoundLoopsWhileATargetTouchesAndTheFirstToLeaveEndsTheLoop) {
     // Two overlapping crate-sized zones tagged "Box" at blade height on the flat start of the level.
-    loadLevelAs("level_blade", "level_1_1", withGear(0, 10), [](std::string text) {
+    loadLevelAs("level_blade", "proving_ground", withGear(0, 10), [](std::string text) {
         const std::string zones =
             R"({"name": "BoxA", "tag": "Box", "layer": 11, "position": [14, 0.8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 0.6]}]},
     {"name": "BoxB", "tag": "Box", "layer": 11, "position": [17, 0.8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [5, 0.6]}]},

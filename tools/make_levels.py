@@ -118,7 +118,7 @@ def outline(shape, start, end, jumps):
     return points
 
 
-def scene(name):
+def scene(name, with_actors=True):
     car, length, seed, amplitude, wavelength, jumps, no_car = LEVELS[name]
     shape = level_1_1 if seed is None else make_shape(length, seed, amplitude, wavelength, jumps)
     objects = [
@@ -137,7 +137,7 @@ def scene(name):
                         "comment": "A jump: time runs at half speed while the car flies through here.",
                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
                                        {"type": "SlowMo", "SlowMoTrue": 0.5}]})
-    for kind, x in actor_placements(name, length, jumps, seed):
+    for kind, x in actor_placements(name, length, jumps, seed) if with_actors else []:
         objects.append({"template": kind, "position": [x, round(shape(x) + ACTORS[kind][0], 2)]})
     objects.append({"name": "Finish", "tag": "End of level", "position": [length, round(shape(length), 2)],
                     "components": [
@@ -154,6 +154,10 @@ def scene(name):
             "objects": objects}
 
 
+# Tests put the actors they need on level_1_1's ground without the level's own actors.
+PROVING_GROUND = os.path.join(ROOT, "tests", "data", "scenes", "proving_ground.json")
+
+
 def main():
     names = sys.argv[1:] or list(LEVELS)
     paths = []
@@ -162,6 +166,13 @@ def main():
         with open(path, "w", encoding="utf-8") as f:
             json.dump(scene(name), f, ensure_ascii=False)
         paths.append(path)
+    if "level_1_1" in names:
+        ground = scene("level_1_1", with_actors=False)
+        ground["comment"] = "level_1_1 without its actors, for tests. Written by tools/make_levels.py."
+        os.makedirs(os.path.dirname(PROVING_GROUND), exist_ok=True)
+        with open(PROVING_GROUND, "w", encoding="utf-8") as f:
+            json.dump(ground, f, ensure_ascii=False)
+        paths.append(PROVING_GROUND)
     subprocess.check_call([sys.executable, os.path.join(os.path.dirname(__file__), "jsonfmt.py"), *paths])
 
 

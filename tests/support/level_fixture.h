@@ -33,7 +33,10 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(shipped))
             if (entry.path().filename() != "scenes" && !std::filesystem::exists(assets / entry.path().filename()))
                 std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
-        std::ifstream in(shipped / "scenes" / (content + ".json"));
+        // A shipped scene, or one of the tests' own (tests/data/scenes: the proving ground).
+        auto source = shipped / "scenes" / (content + ".json");
+        if (!std::filesystem::exists(source)) source = std::filesystem::path(CRATERRUN_TEST_DATA) / "scenes" / (content + ".json");
+        std::ifstream in(source);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         writeFile(assets / "scenes" / (name + ".json"), edit ? edit(text) : text);
         makeTestRuntime(assets);
