@@ -2,6 +2,9 @@
 
 #include "actors/alien_0.h"
 #include "actors/alien_1.h"
+#include "actors/barrel_explosion.h"
+#include "actors/beam.h"
+#include "actors/box.h"
 #include "actors/ins_soldier.h"
 #include "platform/registry.h"
 
@@ -66,6 +69,44 @@ void registerActorComponents(cr::Registry& registry) {
         .readOnly("Player", &insSoldier::Player)
         .field("Alien", &insSoldier::Alien)
         .field("MaxDist", &insSoldier::MaxDist);
+
+    registry.add<Box>("Box")
+        .readOnly("Player", &Box::Player)
+        .field("Force", &Box::Force)
+        .field("Distance", &Box::Distance)
+        .field("BoxBroken", &Box::BoxBroken)
+        .readOnly("FJ", &Box::FJ)
+        .readOnly("Check", &Box::Check)
+        .readOnly("CheckPlayer", &Box::CheckPlayer)
+        .readOnly("Destory", &Box::Destory)
+        .readOnly("TriggerCutter", &Box::TriggerCutter)
+        .field("Kill", &Box::Kill)
+        .field("SFX", &Box::SFX)
+        .readOnly("Murder", &Box::Murder);
+
+    registry.add<Beam>("Beam")
+        .readOnly("Player", &Beam::Player)
+        .field("Force", &Beam::Force)
+        .field("Distance", &Beam::Distance)
+        .field("BeamBroken", &Beam::BeamBroken)
+        .readOnly("FJ", &Beam::FJ)
+        .readOnly("Check", &Beam::Check)
+        .readOnly("CheckPlayer", &Beam::CheckPlayer)
+        .readOnly("Destory", &Beam::Destory)
+        .field("Kill", &Beam::Kill)
+        .field("SFX", &Beam::SFX)
+        .readOnly("Murder", &Beam::Murder);
+
+    registry.add<BarrelExplosion>("BarrelExplosion")
+        .field("radius", &BarrelExplosion::radius)
+        .field("power", &BarrelExplosion::power)
+        .field("Layer", &BarrelExplosion::Layer)
+        .field("SFX", &BarrelExplosion::SFX)
+        .readOnly("Sound", &BarrelExplosion::Sound)
+        .field("Clip", &BarrelExplosion::Clip)
+        .readOnly("Car", &BarrelExplosion::Car)
+        .readOnly("check", &BarrelExplosion::check)
+        .field("anim", &BarrelExplosion::anim);
 }
 
 }  // namespace game

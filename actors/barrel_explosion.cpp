@@ -1,0 +1,78 @@
+#include "actors/barrel_explosion.h"
+
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/animator.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace game {
+
+namespace {
+constexpr float kDebrisAfter = 0.3f;
+
+bool pushedByBlast(const cr::GameObject& o) { return o.tag() == "Box" || o.tag() == "Alien"; }
+}  // namespace
+
+void BarrelExplosion::onStart() {
+    if (auto* car = scene().findWithTag("Car")) Car = car->ref();
+    else runtime().log().write("warning: barrel '" + object().name() + "' finds no car");
+    auto* sound = object().addComponent<cr::AudioSource>();
+    sound->setClip(Clip);
+    sound->setLoop(false);
+    sound->setOutputGroup(SFX);
+    Sound = object().refTo(sound);
+    auto* flash = anim ? anim->getComponent<cr::SpriteRenderer>() : nullptr;
+    if (flash) flash->setRenderingLayerMask(kExplosionRenderingLayers);
+    else runtime().log().write("error: barrel '" + object().name() + "' has no explosion object with a sprite");
+}
+
+void BarrelExplosion::onCollisionBegin(const cr::Contact& contact) {
+    if (!contact.other || !check) return;
+    const std::string& tag = contact.other->tag();
+    if (tag != "BoxMask" && tag != "Car") return;
+    startSequence(Exp());  // the blast runs at once
+    if (Sound) Sound->play();
+    if (auto* animator = anim ? anim->getComponent<cr::Animator>() : nullptr) animator->setEnabled(true);
+    if (auto* picture = object().getComponent<cr::SpriteRenderer>()) picture->setEnabled(false);
+}
+
+cr::Sequence BarrelExplosion::Exp() {
+    check = false;
+    blast();
+    co_await cr::WaitSeconds{kDebrisAfter};
+    if (auto* group = object().parent()) group->setLayer(kDebrisLayer);
+    object().setLayer(kDebrisLayer);
+}
+
+void BarrelExplosion::blast() {
+    auto* world = scene().system<cr::PhysicsWorld>();
+    if (!world) return;
+    const auto at = object().position();
+    const cr::Vec2 c{at.x, at.y};
+    // Every collider found pushes its own object's body once: a body with two colliders is pushed twice.
+    for (cr::Collider* collider : world->overlapCircle(c, radius, Layer)) {
+        if (!collider || collider->gone()) continue;
+        cr::GameObject& target = collider->object();
+        if (!pushedByBlast(target)) continue;
+        auto* body = target.getComponent<cr::RigidBody>();
+        if (!body) continue;
+        const auto p = target.position();
+        body->addForceAtPosition({(p.x - c.x) * power, (p.y - c.y) * power}, c);
+    }
+}
+
+void BarrelExplosion::Updata() {
+    if (Car && Car->position().x > object().position().x + kRemoveBehind) Dest();
+}
+
+void BarrelExplosion::Dest() {
+    if (auto* group = object().parent()) scene().destroy(*group);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "actors/beam.h"
+
+#include "actors/breakable_parts.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/physics/collider.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+
+namespace game {
+
+namespace {
+constexpr float kWaitAfterBreak = 1;
+}  // namespace
+
+void Beam::onStart() {
+    Murder = breakable::makeBreakSound(*this, Kill, SFX, "beam");
+    if (auto* car = scene().findWithTag("Car")) Player = car->ref();
+    else runtime().log().write("warning: beam '" + object().name() + "' finds no car; it stays frozen");
+    FJ = breakable::weldPieces(*this, BeamBroken, Force, "beam");
+    breakable::simulate(object(), {}, false);
+}
+
+void Beam::onFrame() {
+    for (const auto& weld : FJ)
+        if (!weld && Check) startSequence(LayerStop());  // its first step clears Check: one break, one sequence
+    if (!Player) return;
+    const float carX = Player->position().x;
+    const float x = object().position().x;
+    if (carX > x - Distance && !CheckPlayer) {
+        CheckPlayer = true;
+        breakable::simulate(object(), BeamBroken, true);
+    }
+    if (carX > x + kLeftBehind && !Destory) {
+        Destory = true;
+        breakable::simulate(object(), BeamBroken, false);
+    }
+}
+
+cr::Sequence Beam::LayerStop() {
+    Check = false;
+    if (Murder) Murder->play();
+    if (auto* picture = object().getComponent<cr::SpriteRenderer>()) picture->setEnabled(false);
+    if (auto* collider = object().getComponent<cr::CapsuleCollider>()) collider->setTrigger(true);
+    breakable::removeWelds(FJ);
+    co_await cr::WaitSeconds{kWaitAfterBreak};
+    breakable::putOnLayer(object(), BeamBroken, kDebrisLayer);
+}
+
+}  // namespace game

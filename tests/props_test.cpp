@@ -1,0 +1,427 @@
+// Crates, beams and barrels on the proving ground (level_1_1 without its actors) with real physics:
+// crates and beams asleep until the car is near and frozen again behind it, burst by the car, the cutter
+// or a blast; barrels set off once by the car or a "BoxMask" object, pushing crate pieces and aliens
+// around them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "actors/barrel_explosion.h"
+#include "actors/beam.h"
+#include "actors/box.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/render/animator.h"
+#include "platform/render/sprite_renderer.h"
+#include "support/level_fixture.h"
+
+namespace crtest {
+namespace {
+
+using game::BarrelExplosion;
+using game::Beam;
+using game::Box;
+using game::Save;
+
+// Ground of level_1_1 is flat at 0 up to x = 30. Heights of the origins above it.
+constexpr float kCrateClearance = 0.51f;
+constexpr float kBeamClearance = 0.16f;
+constexpr float kBarrelClearance = 0.51f;
+
+Save withArmour(float armour) {
+    Save s;
+    s.car_0_7 = armour;
+    return s;
+}
+
+class PropsTest : public LevelFixture {
+protected:
+    // level_1_1 with the given objects (JSON, each followed by a comma) added to its list.
+    void loadWith(const std::string& objects, const Save& record = Save{}) {
+        loadLevelAs("level_props", "proving_ground", record, [&](std::string text) {
+            const std::string anchor = R"({"template": "level_screen"})";
+            text.replace(text.find(anchor), 0, objects);
+            return text;
+        });
+        frames(1);  // the car is placed by its set-up in the first frame
+    }
+    static std::string use(const std::string& tmpl, const std::string& name, float x, float y,
+                           const std::string& extra = "") {
+        return R"({"template": "actors/)" + tmpl + R"(", "name": ")" + name + R"(", "position": [)" +
+               std::to_string(x) + ", " + std::to_string(y) + "]" + extra + "},\n";
+    }
+    static std::string crate(const std::string& name, float x, const std::string& extra = "") {
+        return use("crate", name, x, kCrateClearance, extra);
+    }
+    static std::string beam(const std::string& name, float x) { return use("beam", name, x, kBeamClearance); }
+    static std::string barrel(const std::string& name, float x) { return use("barrel", name, x, kBarrelClearance); }
+    // A free block that falls from (x, y): strikes whatever lies below it.
+    static std::string striker(const std::string& name, const std::string& tag, float x, float y) {
+        return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": 11, "position": [)" +
+               std::to_string(x) + ", " + std::to_string(y) +
+               R"(], "components": [{"type": "RigidBody", "mass": 1}, {"type": "BoxCollider", "size": [0.4, 0.4]}]},
+)";
+    }
+    // A weightless probe body with trigger colliders (one per offset): it floats where it is put and meets
+    // nothing, so only a blast moves it.
+    static std::string probe(const std::string& name, const std::string& tag, int layer,
+                             const std::vector<float>& offsets = {0}) {
+        std::string colliders;
+        for (float dx : offsets)
+            colliders += R"(, {"type": "BoxCollider", "isTrigger": true, "size": [0.4, 0.4], "offset": [)" +
+                         std::to_string(dx) + ", 0]}";
+        return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": )" + std::to_string(layer) +
+               R"(, "position": [0, 30], "components": [{"type": "RigidBody", "mass": 1, "gravityScale": 0})" +
+               colliders + "]},\n";
+    }
+
+    cr::GameObject& at(const std::string& path) { return objectAt(scene(), path); }
+    template <class T>
+    T& comp(const std::string& path) {
+        return *at(path).getComponent<T>();
+    }
+    cr::RigidBody& bodyAt(const std::string& path) { return comp<cr::RigidBody>(path); }
+    // Lets a striker that waited on the ground fall from (x, y).
+    void drop(const std::string& path, float x, float y) {
+        at(path).setPosition({x, y, 0});
+        at(path).setRotation(0);
+        bodyAt(path).setVelocity({0, 0});
+        bodyAt(path).setAngularVelocity(0);
+    }
+
+    // Every body of a crate or beam on or off; every object of it on `layer`.
+    static bool allSimulated(cr::GameObject& main, const std::vector<cr::ObjectRef>& pieces, bool on) {
+        if (main.getComponent<cr::RigidBody>()->isSimulated() != on) return false;
+        for (const auto& p : pieces)
+            if (p->getComponent<cr::RigidBody>()->isSimulated() != on) return false;
+        return true;
+    }
+    static bool allOnLayer(cr::GameObject& main, const std::vector<cr::ObjectRef>& pieces, int layer) {
+        if (main.layer() != layer) return false;
+        for (const auto& p : pieces)
+            if (p->layer() != layer) return false;
+        return true;
+    }
+    static int welds(const std::vector<cr::Ref<cr::FixedJoint>>& fj) {
+        return static_cast<int>(std::count_if(fj.begin(), fj.end(), [](const auto& j) { return bool(j); }));
+    }
+    // Gives the car (and its wheels) a running start towards +x.
+    void launchCar(float speed) {
+        body().setVelocity({speed, 0});
+        for (auto* w : {car().findChild("Wheel_back"), car().findChild("Wheel_front")})
+            w->getComponent<cr::RigidBody>()->setVelocity({speed, 0});
+    }
+    // The car, at rest where it stands, no longer moves (its x is then a fixed point for distance tests).
+    float parkedCarX() {
+        frames(120);
+        return car().position().x;
+    }
+};
+
+#define DRIVE_UNTIL(cond, limit) (pm().moveOxRight(), framesUntil([&] { return (cond); }, (limit)))
+
+// ---- crates and beams ----
+
+// What the wake and freeze tests need of either component.
+struct PropView {
+    std::string tmpl;
+    float leftBehind;
+};
+
+TEST_F(PropsTest, CratesAndBeamsSleepUntilTheCarIsStrictlyNearThenStandAndFreezeAgainBehindIt) {
+    for (const auto& c : {PropView{"crate", 9}, PropView{"beam", 6}}) {
+        SCOPED_TRACE(c.tmpl);
+        const bool isCrate = c.tmpl == "crate";
+        loadWith(isCrate ? crate("P", 28) : beam("P", 28));
+        placeCar(7, 0.95f);
+        const float carX = parkedCarX();
+        frames(1);
+        ASSERT_EQ(car().position().x, carX);
+        cr::GameObject& main = at("/P");
+        auto pieces = isCrate ? comp<Box>("/P").BoxBroken : comp<Beam>("/P").BeamBroken;
+        auto& fj = isCrate ? comp<Box>("/P").FJ : comp<Beam>("/P").FJ;
+        auto& checkPlayer = isCrate ? comp<Box>("/P").CheckPlayer : comp<Beam>("/P").CheckPlayer;
+        auto& destory = isCrate ? comp<Box>("/P").Destory : comp<Beam>("/P").Destory;
+        auto& distance = isCrate ? comp<Box>("/P").Distance : comp<Beam>("/P").Distance;
+        auto& check = isCrate ? comp<Box>("/P").Check : comp<Beam>("/P").Check;
+        ASSERT_EQ(pieces.size(), 4u);
+        EXPECT_EQ(welds(fj), 4);
+        EXPECT_FALSE(checkPlayer);
+        EXPECT_TRUE(allSimulated(main, pieces, false));
+        EXPECT_FLOAT_EQ(main.position().y, isCrate ? kCrateClearance : kBeamClearance) << "hangs where it was put";
+
+        // Exactly at the edge (car.x == x - Distance) it still sleeps; a hair closer wakes it.
+        const float x = main.position().x;
+        float edge = x - carX;  // the largest Distance that still leaves car.x <= x - Distance
+        while (x - edge < carX) edge = std::nextafter(edge, 0.0f);
+        while (x - std::nextafter(edge, 100.0f) >= carX) edge = std::nextafter(edge, 100.0f);
+        ASSERT_GE(x - edge, carX);
+        ASSERT_LT(x - std::nextafter(edge, 100.0f), carX);
+        distance = edge;
+        frames(1);
+        EXPECT_FALSE(checkPlayer);
+        distance = std::nextafter(edge, 100.0f);
+        frames(1);
+        EXPECT_TRUE(checkPlayer);
+        EXPECT_TRUE(allSimulated(main, pieces, true));
+
+        // Standing alone, it settles on the ground and holds together.
+        frames(180);
+        EXPECT_TRUE(check);
+        EXPECT_EQ(welds(fj), 4);
+        EXPECT_NEAR(main.position().y, isCrate ? 0.5f : 0.15f, 0.03f) << "rests on the ground";
+        EXPECT_TRUE(allOnLayer(main, pieces, 11));
+        EXPECT_TRUE(main.getComponent<cr::SpriteRenderer>()->enabled());
+
+        // Left behind: just short of L past it nothing changes, beyond L everything freezes.
+        placeCar(main.position().x + c.leftBehind - 0.3f, 1.5f);
+        frames(2);
+        EXPECT_FALSE(destory);
+        placeCar(main.position().x + c.leftBehind + 0.3f, 1.5f);
+        frames(1);
+        EXPECT_TRUE(destory);
+        EXPECT_TRUE(allSimulated(main, pieces, false));
+        EXPECT_TRUE(check);
+    }
+}
+
+TEST_F(PropsTest, TheBreakSoundIsDrawnOnceAndNeverTheFirstClip) {
+    struct Case {
+        std::string extra;
+        std::vector<std::string> allowed;
+    };
+    const std::vector<Case> cases = {
+        {R"(, "set": {"Box.Kill": ["crate_break_0.wav", "crate_break_2.wav"]})", {"crate_break_2.wav"}},
+        {"", {"crate_break_1.wav", "crate_break_2.wav"}},
+    };
+    for (const auto& c : cases) {
+        std::string crates;
+        for (int i = 0; i < 8; ++i) crates += crate("C" + std::to_string(i), 14 + 2 * i, c.extra);
+        loadWith(crates);
+        frames(1);
+        for (int i = 0; i < 8; ++i) {
+            auto& box = comp<Box>("/C" + std::to_string(i));
+            ASSERT_TRUE(box.Murder);
+            const std::string clip = box.Murder->clip.name;
+            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), clip), c.allowed.end()) << clip;
+            EXPECT_FALSE(box.Murder->isPlaying());
+            EXPECT_FALSE(box.Murder->loop);
+            EXPECT_EQ(box.Murder->outputGroup.name, "SFX");
+        }
+    }
+}
+
+TEST_F(PropsTest, TheCarDrivingIntoACrateBurstsItAndThePiecesSettleOnTheDebrisLayerASecondLater) {
+    loadWith(crate("C", 28));
+    auto& box = comp<Box>("/C");
+    const std::string clip = box.Murder->clip.name;
+    // From the start line under its own power.
+    ASSERT_LT(DRIVE_UNTIL(!box.Check, 900), 900) << "the car never burst it; car at " << car().position().x
+                                                 << " crate at " << at("/C").position().x;
+    EXPECT_GT(body().velocity().x, 2) << "a hit at speed";
+    EXPECT_TRUE(box.CheckPlayer);
+    EXPECT_EQ(welds(box.FJ), 0) << "every weld is gone";
+    EXPECT_FALSE(box.TriggerCutter);
+    EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
+    EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(box.Murder->isPlaying());
+    EXPECT_EQ(box.Murder->clip.name, clip) << "the clip drawn at start-up";
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    frames(54);  // 0.9 s
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    frames(9);  // 1.05 s
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+    EXPECT_FALSE(box.Check);
+    for (const auto& p : box.BoxBroken) EXPECT_TRUE(p->getComponent<cr::RigidBody>()->isSimulated());
+    frames(60);
+    EXPECT_GT(car().position().x, 30) << "the car drives on through the pieces";
+}
+
+TEST_F(PropsTest, TheCutterBurstsACrateAndItsPiecesReachTheDebrisLayerAfterAFifthOfASecond) {
+    loadWith(crate("C", 28), withArmour(10));
+    ASSERT_TRUE(objectAt(scene(), "/Car/Armor_0/Cutter").activeInHierarchy());
+    placeCar(22, 0.95f);
+    auto& box = comp<Box>("/C");
+    ASSERT_LT(DRIVE_UNTIL(box.TriggerCutter, 300), 300) << "the blade never reached it";
+    pm().stopOxRight();
+    EXPECT_FALSE(box.Check);
+    EXPECT_EQ(welds(box.FJ), 0);
+    EXPECT_TRUE(box.Murder->isPlaying());
+    EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
+    EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
+    frames(9);  // 0.15 s
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    frames(6);  // 0.25 s
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+}
+
+TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
+    loadWith(beam("B", 28), withArmour(10));
+    placeCar(20, 0.95f);
+    frames(30);
+    auto& b = comp<Beam>("/B");
+    ASSERT_TRUE(b.CheckPlayer);
+    // Touched by the blade's trigger alone: nothing happens.
+    b.onTriggerBegin(at("/Car/Armor_0/Cutter"));
+    frames(2);
+    EXPECT_TRUE(b.Check);
+    EXPECT_EQ(welds(b.FJ), 4);
+    // Two welds giving way in one frame: one break, one sound, the debris layer a second later.
+    b.FJ[1]->remove();
+    b.FJ[2]->remove();
+    frames(1);
+    EXPECT_FALSE(b.Check);
+    EXPECT_EQ(welds(b.FJ), 0);
+    EXPECT_TRUE(b.Murder->isPlaying());
+    EXPECT_TRUE(at("/B").getComponent<cr::CapsuleCollider>()->isTrigger);
+    EXPECT_FALSE(at("/B").getComponent<cr::SpriteRenderer>()->enabled());
+    frames(54);
+    EXPECT_TRUE(allOnLayer(at("/B"), b.BeamBroken, 11));
+    frames(9);
+    EXPECT_TRUE(allOnLayer(at("/B"), b.BeamBroken, 13));
+}
+
+// ---- barrels ----
+
+TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrABoxMaskStrikesItAndNotForOtherTags) {
+    struct Case {
+        std::string tag;  // "Car": the car drives into it; else a block of that tag falls onto it
+        bool explodes;
+    };
+    const std::vector<Case> cases = {{"Car", true}, {"BoxMask", true}, {"Land", false}, {"Box", false},
+                                     {"Alien", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const bool byCar = c.tag == "Car";
+        loadWith(barrel("Barrel", 28) + (byCar ? "" : striker("S", c.tag, 28, 3)));
+        auto& drum = at("/Barrel/Drum");
+        auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
+        auto& animator = comp<cr::Animator>("/Barrel/Drum/anim");
+        EXPECT_EQ(comp<cr::SpriteRenderer>("/Barrel/Drum/anim").renderingLayerMask, 100u);
+        ASSERT_TRUE(barrelC.Sound);
+        EXPECT_EQ(barrelC.Sound->clip.name, "explosion.wav");
+        EXPECT_FALSE(barrelC.Sound->loop);
+        EXPECT_FALSE(animator.enabled());
+        if (byCar) {
+            placeCar(22, 0.95f);
+            launchCar(7);
+            DRIVE_UNTIL(!barrelC.check, 120);
+        } else {
+            framesUntil([&] { return !barrelC.check; }, 120);
+        }
+        if (!c.explodes) {
+            EXPECT_TRUE(barrelC.check);
+            EXPECT_FALSE(barrelC.Sound->isPlaying());
+            EXPECT_FALSE(animator.enabled());
+            EXPECT_TRUE(drum.getComponent<cr::SpriteRenderer>()->enabled());
+            EXPECT_NEAR(at("/S").position().y, 1.2f, 0.05f) << "the block came to rest on the drum";
+            continue;
+        }
+        ASSERT_FALSE(barrelC.check);
+        EXPECT_TRUE(barrelC.Sound->isPlaying());
+        EXPECT_TRUE(animator.enabled());
+        EXPECT_FALSE(drum.getComponent<cr::SpriteRenderer>()->enabled());
+        EXPECT_FALSE(drum.getComponent<cr::BoxCollider>()->isTrigger) << "its collider stays";
+        frames(15);  // 0.25 s
+        EXPECT_EQ(drum.layer(), 11);
+        EXPECT_EQ(at("/Barrel").layer(), 11);
+        frames(6);  // 0.35 s
+        EXPECT_EQ(drum.layer(), 13);
+        EXPECT_EQ(at("/Barrel").layer(), 13);
+        frames(30);
+        EXPECT_EQ(animator.currentState(), "Blast");
+        EXPECT_EQ(comp<cr::SpriteRenderer>("/Barrel/Drum/anim").sprite.name, "props/explosion_5.svg");
+    }
+}
+
+TEST_F(PropsTest, ASecondStrikeAfterTheExplosionDoesNothing) {
+    loadWith(barrel("Barrel", 28) + striker("S", "BoxMask", 28, 3) + striker("S2", "BoxMask", 15, 0.3f) +
+             probe("Near", "Box", 11));
+    auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
+    auto& animator = comp<cr::Animator>("/Barrel/Drum/anim");
+    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 120), 120);
+    barrelC.Sound->stop();
+    animator.setEnabled(false);
+    at("/S").setPosition({15, 0.3f, 0});  // the first block out of the way
+    // A second block lands on the (now debris-layer, still solid for props) drum; a probe waits beside it.
+    frames(30);
+    const auto d = at("/Barrel/Drum").position();
+    at("/Near").setPosition({d.x + 1, d.y, 0});
+    drop("/S2", d.x, d.y + 1.5f);
+    frames(60);
+    EXPECT_NEAR(at("/S2").position().y, d.y + 0.7f, 0.1f) << "the block struck the drum and rests on it";
+    EXPECT_FALSE(barrelC.Sound->isPlaying());
+    EXPECT_FALSE(animator.enabled());
+    EXPECT_EQ(bodyAt("/Near").velocity().x, 0) << "no second blast";
+}
+
+TEST_F(PropsTest, TheBlastPushesCratesAndAliensOnItsLayersAwayFromItsCentre) {
+    loadWith(barrel("Barrel", 28) + striker("S", "BoxMask", 15, 0.3f) +
+             probe("BoxRight", "Box", 11) + probe("AlienLeft", "Alien", 10) + probe("DeadAbove", "Alien", 16) +
+             probe("Untagged", "Untagged", 11) + probe("DebrisBox", "Box", 13) + probe("Far", "Box", 11) +
+             probe("EdgeIn", "Box", 11, {-0.5f}) + probe("Centre", "Box", 11) + probe("Twice", "Box", 11, {0, 0.1f}));
+    frames(60);  // the drum settles on the ground
+    const auto d = at("/Barrel/Drum").position();
+    const float power = comp<BarrelExplosion>("/Barrel/Drum").power;
+    const float radius = comp<BarrelExplosion>("/Barrel/Drum").radius;
+    struct Case {
+        std::string name;
+        float dx, dy;
+        float pushes;  // times the blast pushes it (0: not at all)
+    };
+    const std::vector<Case> cases = {
+        {"BoxRight", 2, 0, 1},          {"AlienLeft", -3, 0, 1},   {"DeadAbove", 0, 2, 1},
+        {"Untagged", 1.5f, 0, 0},       {"DebrisBox", 2.5f, 0, 0}, {"Far", radius + 0.5f, 0, 0},
+        {"EdgeIn", radius + 0.3f, 0, 1}, {"Centre", 0, 0, 0},      {"Twice", 0, -2, 2},
+    };
+    for (const auto& c : cases) at("/" + c.name).setPosition({d.x + c.dx, d.y + c.dy, 0});
+    drop("/S", d.x, d.y + 1.5f);
+    frames(3);
+    for (const auto& c : cases) ASSERT_EQ(bodyAt("/" + c.name).velocity().x, 0) << c.name << " moved early";
+    auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
+    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
+    frames(3);  // the force acts during the next step
+    const float dt = runtime->time().fixedDeltaTime;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto v = bodyAt("/" + c.name).velocity();
+        // Force (p - c) * power for one step on a 1 kg body.
+        EXPECT_NEAR(v.x, c.pushes * c.dx * power * dt, 0.02f);
+        EXPECT_NEAR(v.y, c.pushes * c.dy * power * dt, 0.02f);
+    }
+    EXPECT_GT(std::abs(bodyAt("/EdgeIn").velocity().x), power * radius * dt)
+        << "reached through its collider, pushed harder than at the rim";
+}
+
+TEST_F(PropsTest, ABlastBurstsANearbyCrate) {
+    loadWith(barrel("Barrel", 28) + crate("Near", 29.6f) + striker("S", "BoxMask", 15, 0.3f));
+    placeCar(20, 0.95f);
+    frames(60);
+    auto& box = comp<Box>("/Near");
+    ASSERT_TRUE(box.CheckPlayer);
+    ASSERT_TRUE(box.Check);
+    ASSERT_EQ(welds(box.FJ), 4);
+    const auto d = at("/Barrel/Drum").position();
+    drop("/S", d.x, d.y + 1.5f);
+    auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
+    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
+    EXPECT_LT(framesUntil([&] { return !box.Check; }, 10), 10) << "the blast broke no weld";
+    EXPECT_GT(box.BoxBroken[1]->position().x, 29.6f) << "pieces fly away from the barrel";
+}
+
+TEST_F(PropsTest, ACratePushedIntoABarrelSetsItOff) {
+    loadWith(barrel("Barrel", 28) + crate("C", 26.5f));
+    placeCar(20, 0.95f);
+    frames(60);
+    auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
+    ASSERT_TRUE(barrelC.check);
+    bodyAt("/C").setVelocity({3, 0});
+    for (const auto& p : comp<Box>("/C").BoxBroken) p->getComponent<cr::RigidBody>()->setVelocity({3, 0});
+    EXPECT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
+}
+
+}  // namespace
+}  // namespace crtest
