@@ -105,6 +105,10 @@ protected:
             if (p->layer() != layer) return false;
         return true;
     }
+    static void breakableLayer(cr::GameObject& main, const std::vector<cr::ObjectRef>& pieces, int layer) {
+        main.setLayer(layer);
+        for (const auto& p : pieces) p->setLayer(layer);
+    }
     static int welds(const std::vector<cr::Ref<cr::FixedJoint>>& fj) {
         return static_cast<int>(std::count_if(fj.begin(), fj.end(), [](const auto& j) { return bool(j); }));
     }
@@ -256,6 +260,42 @@ TEST_F(PropsTest, TheCutterBurstsACrateAndItsPiecesReachTheDebrisLayerAfterAFift
     EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
     frames(6);  // 0.25 s
     EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+}
+
+TEST_F(PropsTest, ACutAfterABreakRunsTheBreakAgainWithTheShortWaitAndAnEmptyCrateStillYieldsToTheCutter) {
+    loadWith(crate("C", 28) + crate("Empty", 24, R"(, "set": {"Box.BoxBroken": []})"));
+    placeCar(14, 0.95f);
+    frames(30);
+    auto& box = comp<Box>("/C");
+    auto& cutter = at("/Car/Armor_0");  // any object tagged "Cutter" will do; the blade is hidden without armour
+    cutter.setTag("Cutter");
+    // Broken by force first: the long wait.
+    box.FJ[0]->remove();
+    frames(1);
+    ASSERT_FALSE(box.Check);
+    frames(66);  // 1.1 s
+    ASSERT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+    // Back on the props layer by hand and quiet, then cut: the sound again, and the debris layer 0.2 s on.
+    box.Murder->stop();
+    breakableLayer(at("/C"), box.BoxBroken, 11);
+    box.onTriggerBegin(cutter);
+    EXPECT_TRUE(box.TriggerCutter);
+    EXPECT_TRUE(box.Murder->isPlaying());
+    frames(9);
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    frames(6);
+    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+
+    // No pieces, no welds: force cannot break it, the cutter can.
+    auto& empty = comp<Box>("/Empty");
+    EXPECT_TRUE(empty.FJ.empty());
+    frames(30);
+    EXPECT_TRUE(empty.Check);
+    empty.onTriggerBegin(cutter);
+    EXPECT_FALSE(empty.Check);
+    EXPECT_TRUE(empty.Murder->isPlaying());
+    EXPECT_FALSE(at("/Empty").getComponent<cr::SpriteRenderer>()->enabled());
+    EXPECT_TRUE(at("/Empty").getComponent<cr::BoxCollider>()->isTrigger);
 }
 
 TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
