@@ -223,13 +223,14 @@ TEST_F(LevelRunTest, EveryLevelSceneLoadsWithItsCarFinishAndReward) {
     }
 }
 
-TEST_F(LevelRunTest, AFullyUpgradedPickupFinishesItsFirstLevel) {
+TEST_F(LevelRunTest, AnUpgradedPickupDrivenSteadilyFinishesItsFirstLevel) {
     Save s;
     s.level = 4;
-    s.car_1_0 = 3000;
-    s.car_1_3 = 15;
+    s.car_1_0 = 2000;  // a good motor, not the wildest one
+    s.car_1_3 = 9;
     s.car_1_5 = 100;
     s.car_1_7 = 20;
+    s.car_1_4 = 15;
     loadLevel("level_2_1", s);
     pm().moveOxRight();
     ASSERT_LT(framesUntil([&] { return object("/Screen/EndMenu")->activeSelf(); }, 60 * 120), 60 * 120);
