@@ -78,6 +78,20 @@ protected:
                colliders + "]},\n";
     }
 
+    // Height of the level's ground line at x.
+    static float groundAt(const nlohmann::json& level, float x) {
+        for (const auto& o : level["objects"]) {
+            if (o.value("name", "") != "Land") continue;
+            const auto& pts = o["components"][0]["points"];
+            for (size_t i = 1; i < pts.size(); ++i) {
+                const float x0 = pts[i - 1][0], y0 = pts[i - 1][1], x1 = pts[i][0], y1 = pts[i][1];
+                if (x >= x0 && x <= x1) return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+            }
+        }
+        ADD_FAILURE() << "no ground at " << x;
+        return 0;
+    }
+
     cr::GameObject& at(const std::string& path) { return objectAt(scene(), path); }
     template <class T>
     T& comp(const std::string& path) {
@@ -189,6 +203,28 @@ TEST_F(PropsTest, CratesAndBeamsSleepUntilTheCarIsStrictlyNearThenStandAndFreeze
         EXPECT_TRUE(destory);
         EXPECT_TRUE(allSimulated(main, pieces, false));
         EXPECT_TRUE(check);
+    }
+}
+
+TEST_F(PropsTest, CratesWokenOnTheHillsSettleWithoutBursting) {
+    // Slopes from -18 to +20 degrees; each crate placed unturned, its origin half its height above the
+    // ground under it (a corner dips into the hill and is pushed out as it wakes).
+    const std::vector<float> xs = {46, 53, 61, 68, 84};
+    std::string crates;
+    loadLevelAs("level_props", "proving_ground", Save{}, [&](std::string text) {
+        const auto level = nlohmann::json::parse(text);
+        for (size_t i = 0; i < xs.size(); ++i)
+            crates += use("crate", "C" + std::to_string(i), xs[i], groundAt(level, xs[i]) + 0.5f,
+                          R"(, "set": {"Box.Distance": 1000})");
+        text.replace(text.find(R"({"template": "level_screen"})"), 0, crates);
+        return text;
+    });
+    frames(240);
+    for (size_t i = 0; i < xs.size(); ++i) {
+        auto& box = comp<Box>("/C" + std::to_string(i));
+        EXPECT_TRUE(box.CheckPlayer);
+        EXPECT_TRUE(box.Check) << "the crate at " << xs[i] << " burst by itself";
+        EXPECT_EQ(welds(box.FJ), 4);
     }
 }
 
