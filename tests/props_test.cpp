@@ -407,9 +407,11 @@ TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrABoxMaskStrikesItAndNotForOtherT
         frames(6);  // 0.35 s
         EXPECT_EQ(drum.layer(), 13);
         EXPECT_EQ(at("/Barrel").layer(), 13);
-        frames(30);
-        EXPECT_EQ(animator.currentState(), "Blast");
+        frames(30);  // the blast has played to its last frame, and its smoke thins away
+        EXPECT_EQ(animator.currentState(), "Fade");
         EXPECT_EQ(comp<cr::SpriteRenderer>("/Barrel/Drum/anim").sprite.name, "props/explosion_5.svg");
+        frames(60);
+        EXPECT_LT(at("/Barrel/Drum/anim").localScale().x, 0.05f);
     }
 }
 

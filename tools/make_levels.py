@@ -138,7 +138,15 @@ def scene(name, with_actors=True):
                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
                                        {"type": "SlowMo", "SlowMoTrue": 0.5}]})
     for kind, x in actor_placements(name, length, jumps, seed) if with_actors else []:
-        objects.append({"template": kind, "position": [x, round(shape(x) + ACTORS[kind][0], 2)]})
+        clearance = ACTORS[kind][0]
+        entry = {"template": kind, "position": [x, round(shape(x) + clearance, 2)]}
+        if kind in ("actors/crate", "actors/beam"):  # laid along the slope, so their ends don't dig in
+            slope = math.atan2(shape(x + 1) - shape(x - 1), 2)
+            if abs(math.degrees(slope)) > 0.5:
+                entry["position"] = [round(x - clearance * math.sin(slope), 2),
+                                     round(shape(x) + clearance * math.cos(slope), 2)]
+                entry["rotation"] = round(math.degrees(slope), 1)
+        objects.append(entry)
     objects.append({"name": "Finish", "tag": "End of level", "position": [length, round(shape(length), 2)],
                     "components": [
                         {"type": "SpriteRenderer", "sprite": "props/finish_flag.svg", "order": -4, "pivot": [0.5, 0.0]},
