@@ -22,19 +22,19 @@ class Builder {
 public:
     Builder(Runtime& runtime, Scene& scene) : runtime_(runtime), scene_(scene), ctx_(runtime, scene, nullptr, true) {}
 
-    GameObject& build(const Json& spec, GameObject* parent, const std::string& file, int depth) {
-        if (!spec.is_object()) fail(file, "an object entry", "expected a JSON object");
-        if (spec.contains("template")) return buildFromTemplate(spec, parent, file, depth);
-        checkKeys(spec, file, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
-        const auto nameIt = spec.find("name");
-        if (nameIt == spec.end() || !nameIt->is_string()) fail(file, "an object entry", "every object needs a \"name\" string");
+    GameObject& build(const Json& node, GameObject* parent, const std::string& file, int depth) {
+        if (!node.is_object()) fail(file, "an object entry", "expected a JSON object");
+        if (node.contains("template")) return buildFromTemplate(node, parent, file, depth);
+        checkKeys(node, file, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
+        const auto nameIt = node.find("name");
+        if (nameIt == node.end() || !nameIt->is_string()) fail(file, "an object entry", "every object needs a \"name\" string");
         GameObject& object = scene_.createObject(nameIt->get<std::string>(), parent);
-        applyObjectKeys(object, spec, file);
-        if (auto it = spec.find("components"); it != spec.end()) {
+        applyObjectKeys(object, node, file);
+        if (auto it = node.find("components"); it != node.end()) {
             if (!it->is_array()) fail(file, label(object), "\"components\" must be a list");
             for (const auto& entry : *it) addComponent(object, entry, file);
         }
-        buildChildren(object, spec, file, depth);
+        buildChildren(object, node, file, depth);
         return object;
     }
 
@@ -52,24 +52,24 @@ private:
     }
     static std::string label(const GameObject& o) { return "object '" + o.path() + "'"; }
 
-    static void checkKeys(const Json& spec, const std::string& file, std::initializer_list<const char*> allowed) {
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+    static void checkKeys(const Json& node, const std::string& file, std::initializer_list<const char*> allowed) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
             bool known = it.key() == "comment";
             for (const char* a : allowed) known = known || it.key() == a;
             if (!known) {
-                const std::string who = spec.contains("name") && spec["name"].is_string()
-                                            ? "object '" + spec["name"].get<std::string>() + "'"
+                const std::string who = node.contains("name") && node["name"].is_string()
+                                            ? "object '" + node["name"].get<std::string>() + "'"
                                             : std::string("an object entry");
                 fail(file, who, "unknown key \"" + it.key() + "\"");
             }
         }
     }
 
-    void applyObjectKeys(GameObject& object, const Json& spec, const std::string& file) {
+    void applyObjectKeys(GameObject& object, const Json& node, const std::string& file) {
         ctx_.setBase(&object);
         auto read = [&](const char* key, auto& value) {
-            auto it = spec.find(key);
-            if (it == spec.end()) return false;
+            auto it = node.find(key);
+            if (it == node.end()) return false;
             try {
                 FieldCodec<std::decay_t<decltype(value)>>::fromJson(value, *it, ctx_);
             } catch (const FieldError& e) {
@@ -77,7 +77,7 @@ private:
             }
             return true;
         };
-        if (auto it = spec.find("name"); it != spec.end() && it->is_string()) object.setName(it->get<std::string>());
+        if (auto it = node.find("name"); it != node.end() && it->is_string()) object.setName(it->get<std::string>());
         std::string tag;
         if (read("tag", tag)) object.setTag(tag);
         int layer = 0;
@@ -132,29 +132,29 @@ private:
         }
     }
 
-    void buildChildren(GameObject& object, const Json& spec, const std::string& file, int depth) {
-        auto it = spec.find("children");
-        if (it == spec.end()) return;
+    void buildChildren(GameObject& object, const Json& node, const std::string& file, int depth) {
+        auto it = node.find("children");
+        if (it == node.end()) return;
         if (!it->is_array()) fail(file, label(object), "\"children\" must be a list");
         for (const auto& child : *it) build(child, &object, file, depth);
     }
 
-    GameObject& buildFromTemplate(const Json& spec, GameObject* parent, const std::string& file, int depth) {
-        checkKeys(spec, file, {"template", "name", "tag", "layer", "active", "position", "rotation", "scale",
+    GameObject& buildFromTemplate(const Json& node, GameObject* parent, const std::string& file, int depth) {
+        checkKeys(node, file, {"template", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                "components", "children", "set"});
         if (depth >= kMaxTemplateDepth) fail(file, "template use", "templates nest too deeply (a template uses itself?)");
-        if (!spec["template"].is_string()) fail(file, "template use", "\"template\" must be a template name");
-        TemplateName name{spec["template"].get<std::string>()};
+        if (!node["template"].is_string()) fail(file, "template use", "\"template\" must be a template name");
+        TemplateName name{node["template"].get<std::string>()};
         const std::string templateFile = "assets/" + name.path();
         const Json& templateSpec = loadTemplate(name, file);
         GameObject& object = build(templateSpec, parent, templateFile, depth + 1);
-        applyObjectKeys(object, spec, file);
-        if (auto it = spec.find("components"); it != spec.end()) {
+        applyObjectKeys(object, node, file);
+        if (auto it = node.find("components"); it != node.end()) {
             if (!it->is_array()) fail(file, label(object), "\"components\" must be a list");
             for (const auto& entry : *it) addComponent(object, entry, file);
         }
-        buildChildren(object, spec, file, depth);
-        if (auto it = spec.find("set"); it != spec.end()) {
+        buildChildren(object, node, file, depth);
+        if (auto it = node.find("set"); it != node.end()) {
             if (!it->is_object()) fail(file, label(object), "\"set\" must map \"path/Type.field\" to values");
             for (auto s = it->begin(); s != it->end(); ++s) applyOverride(object, s.key(), s.value(), file);
         }
@@ -210,7 +210,7 @@ LoadResult buildScene(Runtime& runtime, Scene& scene, const Json& sceneJson, con
         if (objects == sceneJson.end() || !objects->is_array())
             throw BuildError(file + ": needs an \"objects\" list");
         Builder builder(runtime, scene);
-        for (const auto& spec : *objects) builder.build(spec, nullptr, file, 0);
+        for (const auto& node : *objects) builder.build(node, nullptr, file, 0);
         builder.finish();
     } catch (const BuildError& e) {
         return {false, e.what()};

@@ -51,22 +51,22 @@ std::shared_ptr<const AudioClip> loadWavClip(const std::filesystem::path& file, 
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     WavBuffer wav;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &wav.data, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &wav.data, &length)) {
         error = std::string("not a readable WAV file (") + SDL_GetError() + ")";
         return nullptr;
     }
-    if (spec.freq <= 0 || spec.channels == 0) {
+    if (wavFormat.freq <= 0 || wavFormat.channels == 0) {
         error = "the WAV header has no sample rate or no channels";
         return nullptr;
     }
 
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wavFormat.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          wavFormat.freq) < 0) {
         error = std::string("unsupported sample layout (") + SDL_GetError() + ")";
         return nullptr;
     }
@@ -81,7 +81,7 @@ std::shared_ptr<const AudioClip> loadWavClip(const std::filesystem::path& file, 
     const size_t bytesOut = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
 
     auto clip = std::make_shared<AudioClip>();
-    clip->sampleRate = spec.freq;
+    clip->sampleRate = wavFormat.freq;
     clip->channels = channels;
     const size_t frameBytes = sizeof(float) * static_cast<size_t>(channels);
     clip->samples.resize(bytesOut / frameBytes * static_cast<size_t>(channels));

@@ -32,30 +32,30 @@ Scene& activeScene(Runtime& runtime) {
 }
 
 // "OBJECT/TYPE.a.b" → component and ["a", "b"].
-Target resolve(Runtime& runtime, const std::string& spec) {
-    const size_t slash = spec.rfind('/');
-    const size_t dot = spec.find('.', slash == std::string::npos ? 0 : slash);
-    if (dot == std::string::npos) throw ScriptError("'" + spec + "' must be TYPE.NAME");
-    Component& c = findComponentBySpec(activeScene(runtime), spec.substr(0, dot));
-    if (!c.typeInfo()) throw ScriptError("'" + spec + "': the component has no registered type");
-    return {&c, c.typeInfo(), split(spec.substr(dot + 1), '.')};
+Target resolve(Runtime& runtime, const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const size_t dot = target.find('.', slash == std::string::npos ? 0 : slash);
+    if (dot == std::string::npos) throw ScriptError("'" + target + "' must be TYPE.NAME");
+    Component& c = findComponentBySpec(activeScene(runtime), target.substr(0, dot));
+    if (!c.typeInfo()) throw ScriptError("'" + target + "': the component has no registered type");
+    return {&c, c.typeInfo(), split(target.substr(dot + 1), '.')};
 }
 
 // A member of a record by name, or an element of a list by number ("SaveLoad.car.1.0").
-const nlohmann::json& member(const nlohmann::json& value, const std::string& part, const std::string& spec) {
+const nlohmann::json& member(const nlohmann::json& value, const std::string& part, const std::string& target) {
     if (value.is_object() && value.contains(part)) return value[part];
     if (value.is_array() && !part.empty() && part.size() < 10 && part.find_first_not_of("0123456789") == std::string::npos) {
         const size_t index = std::stoul(part);
         if (index < value.size()) return value[index];
     }
-    throw ScriptError("'" + spec + "': no member '" + part + "'");
+    throw ScriptError("'" + target + "': no member '" + part + "'");
 }
 
 }  // namespace
 
-Component& findComponentBySpec(Scene& scene, const std::string& spec) {
-    const size_t slash = spec.rfind('/');
-    const std::string typeName = slash == std::string::npos ? spec : spec.substr(slash + 1);
+Component& findComponentBySpec(Scene& scene, const std::string& target) {
+    const size_t slash = target.rfind('/');
+    const std::string typeName = slash == std::string::npos ? target : target.substr(slash + 1);
     if (!scene.runtime().registry().find(typeName)) throw ScriptError("unknown component type '" + typeName + "'");
     auto matches = [&](const Component& c) { return !c.gone() && c.typeInfo() && c.typeInfo()->name == typeName; };
     if (slash == std::string::npos) {
@@ -64,7 +64,7 @@ Component& findComponentBySpec(Scene& scene, const std::string& spec) {
                 if (matches(*c)) return *c;
         throw ScriptError("no " + typeName + " in scene '" + scene.name() + "'");
     }
-    const std::string objectSpec = spec.substr(0, slash);
+    const std::string objectSpec = target.substr(0, slash);
     for (auto* o : scene.allObjects()) {
         const bool named = objectSpec.starts_with('/') ? o->path() == objectSpec : o->name() == objectSpec;
         if (!named) continue;

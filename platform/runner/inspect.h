@@ -13,7 +13,7 @@ class Component;
 class Scene;
 
 // Throw ScriptError (from script.h) with a readable message when something cannot be found or set.
-Component& findComponentBySpec(Scene& scene, const std::string& spec);
+Component& findComponentBySpec(Scene& scene, const std::string& target);
 // "TYPE.FIELD.member..." → the value; "SaveLoad.json.money" reads into a record field.
 nlohmann::json readField(Runtime& runtime, const std::string& typeDotField);
 void writeField(Runtime& runtime, const std::string& typeDotField, const nlohmann::json& value);

@@ -86,15 +86,15 @@ Button& buttonForScript(Runtime& runtime, const ScriptLine& line) {
     if (line.args.size() != 1) throw ScriptError("usage: " + line.action + " OBJECT (a name or /path of a Button)");
     Scene* scene = runtime.activeScene();
     if (!scene) throw ScriptError("no scene is loaded");
-    const std::string& spec = line.args[0];
+    const std::string& target = line.args[0];
     std::vector<GameObject*> named;
-    if (spec.starts_with('/')) {
-        if (GameObject* o = scene->findPath(spec, nullptr)) named.push_back(o);
+    if (target.starts_with('/')) {
+        if (GameObject* o = scene->findPath(target, nullptr)) named.push_back(o);
     } else {
         for (GameObject* o : scene->allObjects())
-            if (o->name() == spec) named.push_back(o);
+            if (o->name() == target) named.push_back(o);
     }
-    if (named.empty()) throw ScriptError("no object '" + spec + "' in scene '" + scene->name() + "'");
+    if (named.empty()) throw ScriptError("no object '" + target + "' in scene '" + scene->name() + "'");
     Button* hidden = nullptr;
     for (GameObject* o : named)
         if (auto* b = o->getComponent<Button>()) {
@@ -102,7 +102,7 @@ Button& buttonForScript(Runtime& runtime, const ScriptLine& line) {
             if (!hidden) hidden = b;
         }
     if (hidden) return *hidden;
-    throw ScriptError("'" + spec + "' has no Button");
+    throw ScriptError("'" + target + "' has no Button");
 }
 
 void noteIgnored(Runtime& runtime, const ScriptLine& line, const Button& b) {
