@@ -25,17 +25,7 @@ void Beam::onStart() {
 void Beam::onFrame() {
     for (const auto& weld : FJ)
         if (!weld && Check) startSequence(LayerStop());  // its first step clears Check: one break, one sequence
-    if (!Player) return;
-    const float carX = Player->position().x;
-    const float x = object().position().x;
-    if (carX > x - Distance && !CheckPlayer) {
-        CheckPlayer = true;
-        breakable::simulate(object(), BeamBroken, true);
-    }
-    if (carX > x + kLeftBehind && !Destory) {
-        Destory = true;
-        breakable::simulate(object(), BeamBroken, false);
-    }
+    breakable::followCar(object(), Player, BeamBroken, Distance, kLeftBehind, CheckPlayer, Destory);
 }
 
 cr::Sequence Beam::LayerStop() {

@@ -26,17 +26,7 @@ void Box::onStart() {
 void Box::onFrame() {
     for (const auto& weld : FJ)
         if (!weld && Check) startSequence(LayerStop());  // its first step clears Check: one break, one sequence
-    if (!Player) return;
-    const float carX = Player->position().x;
-    const float x = object().position().x;
-    if (carX > x - Distance && !CheckPlayer) {
-        CheckPlayer = true;
-        breakable::simulate(object(), BoxBroken, true);
-    }
-    if (carX > x + kLeftBehind && !Destory) {
-        Destory = true;
-        breakable::simulate(object(), BoxBroken, false);
-    }
+    breakable::followCar(object(), Player, BoxBroken, Distance, kLeftBehind, CheckPlayer, Destory);
 }
 
 void Box::onTriggerBegin(cr::GameObject& other) {

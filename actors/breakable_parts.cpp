@@ -71,4 +71,19 @@ void putOnLayer(cr::GameObject& self, const std::vector<cr::ObjectRef>& pieces, 
         if (piece) piece->setLayer(layer);
 }
 
+void followCar(cr::GameObject& self, const cr::ObjectRef& car, const std::vector<cr::ObjectRef>& pieces,
+               float distance, float leftBehind, bool& woken, bool& frozen) {
+    if (!car) return;
+    const float carX = car->position().x;
+    const float x = self.position().x;
+    if (carX > x - distance && !woken) {
+        woken = true;
+        simulate(self, pieces, true);
+    }
+    if (carX > x + leftBehind && !frozen) {
+        frozen = true;
+        simulate(self, pieces, false);
+    }
+}
+
 }  // namespace game::breakable

@@ -32,6 +32,11 @@ void removeWelds(const std::vector<cr::Ref<cr::FixedJoint>>& welds);
 // The main body and every piece's body on or off.
 void simulate(cr::GameObject& self, const std::vector<cr::ObjectRef>& pieces, bool on);
 
+// Wakes the whole group once the car comes within `distance` ahead of it and freezes it again once the car
+// is `leftBehind` past it; each happens once (the flags stay set).
+void followCar(cr::GameObject& self, const cr::ObjectRef& car, const std::vector<cr::ObjectRef>& pieces,
+               float distance, float leftBehind, bool& woken, bool& frozen);
+
 // The main object and every piece onto `layer`.
 void putOnLayer(cr::GameObject& self, const std::vector<cr::ObjectRef>& pieces, int layer);
 
