@@ -137,6 +137,7 @@ void Runtime::finishFrame() {
 }
 
 void Runtime::notifyPause(bool paused) {
+    appPaused_ = paused;
     if (scene_) scene_->broadcastPause(paused);
 }
 

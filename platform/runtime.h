@@ -68,6 +68,8 @@ public:
     // --- one frame of unscaledDt seconds ---
     void frame(double unscaledDt);
     void notifyPause(bool paused);
+    // Between the pause notification with true and the one with false (the app is in the background).
+    bool appPaused() const { return appPaused_; }
     void notifyQuit();
 
     // --- state that outlives scenes: one instance of T for the whole run ---
@@ -98,6 +100,7 @@ private:
     std::vector<std::function<void()>> frameListeners_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     double fixedAccumulator_ = 0;
+    bool appPaused_ = false;
 };
 
 }  // namespace cr

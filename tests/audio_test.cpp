@@ -232,6 +232,24 @@ TEST_F(AudioTest, SoundsRunOnRealTimeInSlowMotionAndWhilePaused) {
     }
 }
 
+TEST_F(AudioTest, AnAppInTheBackgroundIsSilentAndItsSoundsKeepTheirTime) {
+    ASSERT_TRUE(loadSpeaker(R"("loop": true, "volume": 0.5)"));
+    source()->play();
+    runFrames(*runtime, 2);
+    auto& engine = cr::audioEngine(*runtime);
+    ASSERT_EQ(engine.voices().size(), 1u);
+    const float heard = engine.voices().front().gain;
+    EXPECT_GT(heard, 0);
+    runtime->notifyPause(true);
+    runFrames(*runtime, 2);
+    ASSERT_EQ(engine.voices().size(), 1u);
+    EXPECT_EQ(engine.voices().front().gain, 0) << "silent in the background";
+    EXPECT_TRUE(source()->isPlaying()) << "but still playing";
+    runtime->notifyPause(false);
+    runFrames(*runtime, 1);
+    EXPECT_EQ(engine.voices().front().gain, heard);
+}
+
 TEST_F(AudioTest, SwitchingLoopOffLetsTheCurrentPassFinish) {
     ASSERT_TRUE(loadSpeaker(R"("loop": true)"));
     cr::AudioSource& s = *source();

@@ -36,6 +36,8 @@ void AudioEngine::track(AudioSource& source) {
 
 void AudioEngine::advance(double unscaledSeconds) {
     const AudioMixer& mixer = audioMixer(runtime_);
+    // An app in the background is silent; its sounds keep their time and are heard again on return.
+    const float appGain = runtime_.appPaused() ? 0.0f : 1.0f;
     voices_.clear();
     std::erase_if(playing_, [&](const std::weak_ptr<Component>& weak) {
         auto component = weak.lock();
@@ -47,7 +49,7 @@ void AudioEngine::advance(double unscaledSeconds) {
             return true;
         }
         voices_.push_back({source.voiceId(), source.serial(), source.loadedClip(),
-                           source.effectiveVolume() * mixer.groupGain(source.outputGroup.name),
+                           appGain * source.effectiveVolume() * mixer.groupGain(source.outputGroup.name),
                            source.effectivePitch(), source.loop});
         return false;
     });

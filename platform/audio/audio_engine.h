@@ -39,6 +39,8 @@ public:
     void advance(double unscaledSeconds);
     bool hasDevice() const { return device_ != nullptr; }
     uint64_t newVoiceId() { return ++lastVoiceId_; }
+    // What the last frame handed to the device (also kept without one).
+    const std::vector<VoiceParams>& voices() const { return voices_; }
 
 private:
     Runtime& runtime_;
