@@ -15,11 +15,6 @@ constexpr float kCutterSettleSeconds = 0.3f;
 // The walking drive: 600 deg/s with up to 600 N·m.
 constexpr cr::JointMotor kWalkMotor{600, 600};
 
-cr::ObjectRef childNamed(const cr::ObjectRef& parent, const char* name) {
-    if (!parent) return {};
-    cr::GameObject* child = parent->findChild(name);
-    return child ? child->ref() : cr::ObjectRef{};
-}
 }  // namespace
 
 cr::Ref<cr::AudioSource> Alien_1::addSound(const cr::AudioClipName& clip) {
@@ -72,12 +67,12 @@ void Alien_1::onStart() {
     motorspeed = kWalkMotor;
     if (HJMove) HJMove->setMotor(motorspeed);
 
-    elbow_R_R = childNamed(elbow_R, "Alien_0_1");
-    elbow_L_L = childNamed(elbow_L, "Alien_0_11");
-    thigh_L_L = childNamed(thigh_L, "Alien_0_8");
-    thigh_L_L_L = childNamed(thigh_L_L, "Alien_0_9");
-    thigh_R_R = childNamed(thigh_R, "Alien_0_3");
-    thigh_R_R_R = childNamed(thigh_R_R, "Alien_0_4");
+    elbow_R_R = cr::childRef(elbow_R, "Alien_0_1");
+    elbow_L_L = cr::childRef(elbow_L, "Alien_0_11");
+    thigh_L_L = cr::childRef(thigh_L, "Alien_0_8");
+    thigh_L_L_L = cr::childRef(thigh_L_L, "Alien_0_9");
+    thigh_R_R = cr::childRef(thigh_R, "Alien_0_3");
+    thigh_R_R_R = cr::childRef(thigh_R_R, "Alien_0_4");
 }
 
 std::array<cr::ObjectRef, 12> Alien_1::ragdollSet() const {

@@ -142,4 +142,10 @@ private:
     unsigned transformVersion_ = 0;
 };
 
+// The direct child of that name as a reference; empty when the parent or the child is missing.
+inline ObjectRef childRef(const ObjectRef& parent, std::string_view name) {
+    GameObject* child = parent ? parent->findChild(name) : nullptr;
+    return child ? child->ref() : ObjectRef{};
+}
+
 }  // namespace cr

@@ -78,19 +78,6 @@ protected:
                colliders + "]},\n";
     }
 
-    // Height of the level's ground line at x.
-    static float groundAt(const nlohmann::json& level, float x) {
-        for (const auto& o : level["objects"]) {
-            if (o.value("name", "") != "Land") continue;
-            const auto& pts = o["components"][0]["points"];
-            for (size_t i = 1; i < pts.size(); ++i) {
-                const float x0 = pts[i - 1][0], y0 = pts[i - 1][1], x1 = pts[i][0], y1 = pts[i][1];
-                if (x >= x0 && x <= x1) return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
-            }
-        }
-        ADD_FAILURE() << "no ground at " << x;
-        return 0;
-    }
 
     cr::GameObject& at(const std::string& path) { return objectAt(scene(), path); }
     template <class T>

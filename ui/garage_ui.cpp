@@ -37,11 +37,6 @@ T* nthInChildren(const cr::GameObject& object, int n) {
     return countDownInChildren<T>(object, n);
 }
 
-cr::ObjectRef childRef(const cr::ObjectRef& model, const char* name) {
-    cr::GameObject* child = model ? model->findChild(name) : nullptr;
-    return child ? child->ref() : cr::ObjectRef{};
-}
-
 void show(const cr::ObjectRef& part) {
     if (part) part->setActive(true);
 }
@@ -68,19 +63,19 @@ void GarageUI::onStart() {
     // Level numbers without a car (7 and above) keep the retro car.
     if (auto car = CarIndexForLevel(store->json.level)) current_car = *car;
 
-    Retro_armor_0 = childRef(Car_retro, "Armor_0");
-    Retro_armor_1 = childRef(Car_retro, "Armor_1");
-    Retro_armor_2 = childRef(Car_retro, "Armor_2");
-    Retro_turbo = childRef(Car_retro, "Turbo");
-    Retro_weapon = childRef(Car_retro, "Weapon");
-    Retro_cutter = childRef(Car_retro, "Cutter");
+    Retro_armor_0 = cr::childRef(Car_retro, "Armor_0");
+    Retro_armor_1 = cr::childRef(Car_retro, "Armor_1");
+    Retro_armor_2 = cr::childRef(Car_retro, "Armor_2");
+    Retro_turbo = cr::childRef(Car_retro, "Turbo");
+    Retro_weapon = cr::childRef(Car_retro, "Weapon");
+    Retro_cutter = cr::childRef(Car_retro, "Cutter");
 
-    Pickup_armor_0 = childRef(Car_pickup, "Armor_0");
-    Pickup_armor_1 = childRef(Car_pickup, "Armor_1");
-    Pickup_armor_2 = childRef(Car_pickup, "Armor_2");
-    Pickup_turbo = childRef(Car_pickup, "Turbo");
-    Pickup_weapon = childRef(Car_pickup, "Weapon");
-    Pickup_cutter = childRef(Car_pickup, "Cutter");
+    Pickup_armor_0 = cr::childRef(Car_pickup, "Armor_0");
+    Pickup_armor_1 = cr::childRef(Car_pickup, "Armor_1");
+    Pickup_armor_2 = cr::childRef(Car_pickup, "Armor_2");
+    Pickup_turbo = cr::childRef(Car_pickup, "Turbo");
+    Pickup_weapon = cr::childRef(Car_pickup, "Weapon");
+    Pickup_cutter = cr::childRef(Car_pickup, "Cutter");
 }
 
 // ---------------------------------------------------------------- the shop

@@ -65,7 +65,7 @@ void PlayerMove::onStart() {
     if (Armor >= 15 && Armor_1) Armor_1->setActive(true);
     if (Armor >= 20 && Armor_2) Armor_2->setActive(true);
     if (WeaponBullet >= 5 && Bullet) Bullet->setActive(true);
-    Cutter = Armor_0 && Armor_0->findChild("Cutter") ? Armor_0->findChild("Cutter")->ref() : cr::ObjectRef{};
+    Cutter = cr::childRef(Armor_0, "Cutter");
 
     Damping.frequency = 7;
     Damping.angle = 90;
