@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <random>
 
+// The game's version, printed by --version.
+constexpr const char* kCraterRunVersion = "0.9.0";
+
 #include "app/game_components.h"
 #include "platform/platform_setup.h"
 #include "platform/runner/headless.h"
@@ -15,6 +18,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const cr::CommandLine& line = *parsed.line;
+    if (line.help) {
+        std::printf("%s%s", cr::usageText(), cr::helpText());
+        return 0;
+    }
+    if (line.version) {
+        std::printf("craterrun %s\n", kCraterRunVersion);
+        return 0;
+    }
     cr::RuntimeConfig config;
     config.dataDir = line.dataDir;
     config.headless = line.headless;

@@ -1,5 +1,6 @@
 #include "level/level_ui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -140,17 +141,20 @@ cr::Sequence LevelUI::End(bool check) {
     } else {
         setLabel(TextGarageResume, "Гараж");
         setLabel(TextInfoEnd, "Кажется что-то с машиной...");
-        if (record.ads == 2) {
+        // A stored count may be anything: 2 or more offers the advert, and the count never runs past 2.
+        if (record.ads >= 2) {
             if (ads) ads->GameOver();
             record.ads = 0;
         } else {
-            record.ads += 1;
+            record.ads = std::max(record.ads, 0) + 1;
         }
     }
     store->SaveGame();
 }
 
 void LevelUI::Pause() {
+    if (paused) return;  // a second pause would save the frozen time scale as the one to go back to
+    paused = true;
     auto& t = runtime().time();
     time = t.timeScale;
     t.timeScale = 0;
@@ -158,6 +162,8 @@ void LevelUI::Pause() {
 }
 
 void LevelUI::Resume() {
+    if (!paused) return;
+    paused = false;
     runtime().time().timeScale = time;
     if (MenuPause) MenuPause->setActive(false);
 }

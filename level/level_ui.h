@@ -38,6 +38,7 @@ public:
     cr::ObjectRef Car, EndOfLevel, Cam;
     float CarX = 0, CarXX = 0, EndOfLevelX = 0;
     float time = 0;  // time scale saved by Pause; 0 before the first pause
+    bool paused = false;  // between Pause and Resume
     bool end = false;
     float money = 0;  // the level's base reward
     cr::Ref<cr::AudioSource> music;

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/file_text.h"
+
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -31,12 +33,9 @@ static FileReadResult readShipped(const std::filesystem::path& root, const std::
     if (name.empty() || rel.is_absolute()) return {false, {}, "bad file name '" + name + "'"};
     for (const auto& part : rel)
         if (part == "..") return {false, {}, "file name '" + name + "' leaves the shipped files"};
-    std::ifstream in(root / rel, std::ios::binary);
-    if (!in) return {false, {}, "cannot open '" + name + "'"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return {false, {}, "cannot read '" + name + "'"};
-    return {true, text.str(), {}};
+    FileText read = readRegularFile(root / rel);
+    if (!read.text) return {false, {}, "cannot open '" + name + "' (" + read.error + ")"};
+    return {true, std::move(*read.text), {}};
 }
 
 void FileReader::worker() {

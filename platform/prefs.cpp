@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <algorithm>
+#include <charconv>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/file_text.h"
 
 namespace cr {
 namespace {
@@ -113,19 +116,65 @@ AsideResult renameNoReplace(const fs::path& from, const fs::path& to, int& error
     return AsideResult::Failed;
 }
 
-// Reads the whole file; nothing if it cannot be read.
-std::optional<std::string> readWholeFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad() || content.fail()) return std::nullopt;
-    return std::move(content).str();
+// Aside copies are prefs.json.corrupt (number 0), prefs.json.corrupt.1, ...; the highest number is the newest.
+std::optional<int> asideNumber(const std::string& name, const std::string& base) {
+    const std::string stem = base + ".corrupt";
+    if (name == stem) return 0;
+    if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + ".") != 0) return std::nullopt;
+    int n = 0;
+    const char* first = name.data() + stem.size() + 1;
+    const char* last = name.data() + name.size();
+    auto [ptr, ec] = std::from_chars(first, last, n);
+    if (ec != std::errc() || ptr != last || n <= 0) return std::nullopt;
+    return n;
+}
+
+std::vector<int> asideNumbers(const fs::path& file) {
+    std::vector<int> numbers;
+    std::error_code ec;
+    for (fs::directory_iterator it(directoryOf(file), ec), end; !ec && it != end; it.increment(ec))
+        if (auto n = asideNumber(it->path().filename().string(), file.filename().string())) numbers.push_back(*n);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+fs::path asidePath(const fs::path& file, int n) {
+    fs::path aside = file;
+    aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+    return aside;
+}
+
+// Writes a new file that must not exist yet (O_EXCL): an earlier aside copy is never replaced.
+AsideResult createNew(const fs::path& to, std::string_view text, int& error) {
+    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0) {
+        error = errno;
+        return error == EEXIST ? AsideResult::Taken : AsideResult::Failed;
+    }
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(out.get(), text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = errno;
+            ::unlink(to.c_str());
+            return AsideResult::Failed;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(out.get()) != 0 || out.close() != 0) {
+        error = errno;
+        ::unlink(to.c_str());
+        return AsideResult::Failed;
+    }
+    return AsideResult::Moved;
 }
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) { load(); }
+PrefsStore::PrefsStore(std::filesystem::path file, Log& log) : file_(std::move(file)), log_(log) {
+    sweepTempFiles();
+    load();
+}
 
 bool PrefsStore::has(const std::string& key) const { return values_.count(key) != 0; }
 
@@ -139,64 +188,133 @@ void PrefsStore::set(const std::string& key, const std::string& value) {
     persist();
 }
 
+void PrefsStore::erase(const std::string& key) {
+    if (values_.erase(key) != 0) persist();
+}
+
 void PrefsStore::deleteAll() {
     values_.clear();
     persist();
 }
 
-void PrefsStore::load() {
+// A save killed between creating its temporary file and renaming it leaves the file behind.
+void PrefsStore::sweepTempFiles() {
+    const std::string prefix = file_.filename().string() + ".tmp-";
     std::error_code ec;
-    const auto status = fs::symlink_status(file_, ec);
-    if (status.type() == fs::file_type::not_found) return;  // first start: nothing stored yet
-    if (ec) {
-        log_.write("prefs: cannot look at " + file_.string() + " (" + ec.message() + "); starting with empty preferences");
-        return;
+    std::vector<fs::path> stray;
+    for (fs::directory_iterator it(directoryOf(file_), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            it->symlink_status(typeError).type() == fs::file_type::regular)
+            stray.push_back(it->path());
     }
+    for (const auto& path : stray) {
+        std::error_code removeError;
+        fs::remove(path, removeError);
+    }
+}
 
-    const auto content = readWholeFile(file_);
-    if (!content) return moveAside("it cannot be read");
+void PrefsStore::leaveAlone(const std::string& reason) {
+    detached_ = true;
+    log_.write("prefs: " + file_.string() + " " + reason +
+               "; running on defaults and leaving it as it is (nothing will be saved this session)");
+}
+
+void PrefsStore::load() {
+    const FileText read = readRegularFile(file_);
+    if (!read.text) {
+        if (read.errorNumber == ENOENT || read.errorNumber == ENOTDIR) return;  // first start: nothing stored yet
+        return leaveAlone("cannot be read (" + read.error + ")");
+    }
 
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(*content);
-    } catch (const nlohmann::json::exception& error) {
-        return moveAside(std::string("it is not valid JSON: ") + error.what());
-    }
+    if (auto problem = parseJsonText(*read.text, parsed)) return moveAside("it is " + *problem);
     if (!parsed.is_object()) return moveAside(std::string("it holds a JSON ") + parsed.type_name() + ", not an object");
 
     std::map<std::string, std::string> values;
+    nlohmann::json unreadable = nlohmann::json::object();
+    std::string names;
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
-        if (!it.value().is_string())
-            return moveAside("the value of \"" + it.key() + "\" is a " + it.value().type_name() + ", not a string");
-        values.emplace(it.key(), it.value().get<std::string>());
+        if (it.value().is_string()) {
+            values.emplace(it.key(), it.value().get<std::string>());
+            continue;
+        }
+        unreadable[it.key()] = std::move(it.value());
+        names += (names.empty() ? "\"" : ", \"") + it.key() + "\" (a " + unreadable[it.key()].type_name() + ")";
+    }
+    if (!unreadable.empty()) {
+        const std::string text =
+            unreadable.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+        if (!keepAside(text, "the value of " + names + " is not a string")) return;
     }
     values_ = std::move(values);
 }
 
+bool PrefsStore::keepAside(const std::string& text, const std::string& reason) {
+    const std::string what = "prefs: " + file_.string() + ": " + reason;
+    const std::vector<int> taken = asideNumbers(file_);
+    for (int n = taken.empty() ? 0 : taken.back() + 1, tries = 0; tries < 100; ++n, ++tries) {
+        const fs::path aside = asidePath(file_, n);
+        int error = 0;
+        switch (createNew(aside, text, error)) {
+            case AsideResult::Moved:
+                syncDirectory(directoryOf(file_));
+                log_.write(what + "; those keys are kept in " + aside.string() + " and the others are loaded");
+                trimAsideCopies();
+                return true;
+            case AsideResult::Taken:
+                continue;
+            case AsideResult::Failed:
+                leaveAlone("has keys that cannot be read (" + reason + "), and keeping them in " + aside.string() +
+                           " failed (" + errnoText(error) + ")");
+                return false;
+        }
+    }
+    leaveAlone("has keys that cannot be read (" + reason + "), and no free name was found to keep them aside");
+    return false;
+}
+
 void PrefsStore::moveAside(const std::string& reason) {
-    constexpr int kMaxAsideCopies = 10000;
     const std::string what = "prefs: " + file_.string() + " is unusable (" + reason + ")";
-    for (int n = 0; n < kMaxAsideCopies; ++n) {
-        fs::path aside = file_;
-        aside += n == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(n);
+    const std::vector<int> taken = asideNumbers(file_);
+    for (int n = taken.empty() ? 0 : taken.back() + 1, tries = 0; tries < 100; ++n, ++tries) {
+        const fs::path aside = asidePath(file_, n);
         int error = 0;
         switch (renameNoReplace(file_, aside, error)) {
             case AsideResult::Moved:
                 syncDirectory(directoryOf(file_));
                 log_.write(what + "; moved it aside to " + aside.string() + " and started with empty preferences");
+                trimAsideCopies();
                 return;
             case AsideResult::Taken:
                 continue;
             case AsideResult::Failed:
-                log_.write(what + "; moving it aside to " + aside.string() + " failed (" + errnoText(error) +
-                           "); starting with empty preferences");
+                leaveAlone("is unusable (" + reason + "), and moving it aside to " + aside.string() + " failed (" +
+                           errnoText(error) + ")");
                 return;
         }
     }
-    log_.write(what + "; too many earlier copies are already set aside; starting with empty preferences");
+    leaveAlone("is unusable (" + reason + "), and no free name was found to move it aside");
+}
+
+// A loop of broken files must not fill the disk: only the newest few aside copies stay.
+void PrefsStore::trimAsideCopies() {
+    const std::vector<int> numbers = asideNumbers(file_);
+    if (numbers.size() <= kKeptAsideCopies) return;
+    for (std::size_t i = 0; i + kKeptAsideCopies < numbers.size(); ++i) {
+        std::error_code ec;
+        fs::remove(asidePath(file_, numbers[i]), ec);
+    }
 }
 
 void PrefsStore::persist() {
+    if (detached_) {
+        if (!warnedDetached_)
+            log_.write("prefs: not saving to " + file_.string() + ": the file there is left as it was found");
+        warnedDetached_ = true;
+        return;
+    }
     nlohmann::json object(values_);
     std::string text;
     try {

@@ -1,7 +1,8 @@
 #include "platform/runtime.h"
 
-#include <fstream>
+#include <cerrno>
 
+#include "platform/file_text.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
@@ -44,20 +45,28 @@ static bool isPlainSceneName(const std::string& name) {
 }
 
 bool Runtime::loadScene(const std::string& name) {
+    if (sceneBusy_ > 0) {
+        log_.write("scene '" + name + "' is loaded at the end of the frame: a load during a step of the running scene would free it");
+        pendingLoad_ = name;
+        return true;
+    }
     pendingLoad_.reset();
     if (!isPlainSceneName(name)) {
         log_.write("error: scene name '" + name + "' refused: only letters, digits, '_' and '-' are allowed");
         return false;
     }
     const std::string file = "assets/scenes/" + name + ".json";
-    std::ifstream in(config_.assetDir / "scenes" / (name + ".json"));
-    if (!in) {
-        log_.write("error: scene '" + name + "' not found (" + file + ")");
+    const FileText read = readRegularFile(config_.assetDir / "scenes" / (name + ".json"));
+    if (!read.text) {
+        if (read.errorNumber == ENOENT)
+            log_.write("error: scene '" + name + "' not found (" + file + ")");
+        else
+            log_.write("error: scene '" + name + "' refused: " + file + " cannot be read (" + read.error + ")");
         return false;
     }
-    const Json parsed = Json::parse(in, nullptr, false);
-    if (parsed.is_discarded()) {
-        log_.write("error: scene '" + name + "' refused: " + file + " is not valid JSON");
+    Json parsed;
+    if (auto problem = parseJsonText(*read.text, parsed)) {
+        log_.write("error: scene '" + name + "' refused: " + file + ": " + *problem);
         return false;
     }
     auto next = std::make_unique<Scene>(*this, name);
@@ -70,6 +79,7 @@ bool Runtime::loadScene(const std::string& name) {
     scene_.reset();  // the old scene's components go before the new scene's creation steps
     scene_ = std::move(next);
     fixedAccumulator_ = 0;
+    SceneBusy busy(*this);
     scene_->createAll();
     return true;
 }
@@ -94,6 +104,7 @@ void Runtime::frame(double unscaledDt) {
     time_.unscaledTime += unscaledDt;
     ++time_.frameCount;
     if (scene) {
+        SceneBusy busy(*this);
         scene->startPending();
         fixedAccumulator_ += time_.deltaTime;
         int steps = 0;
@@ -121,6 +132,7 @@ void Runtime::frame(double unscaledDt) {
         scene->lateFrame(time_.deltaTime);
     }
     {
+        SceneBusy busy(*this);  // listeners draw the scene
         ScopedTimer timer(timings_.drawSeconds);
         for (auto& listener : frameListeners_) listener();
     }
@@ -138,10 +150,12 @@ void Runtime::finishFrame() {
 
 void Runtime::notifyPause(bool paused) {
     appPaused_ = paused;
+    SceneBusy busy(*this);
     if (scene_) scene_->broadcastPause(paused);
 }
 
 void Runtime::notifyQuit() {
+    SceneBusy busy(*this);
     if (scene_) scene_->broadcastQuit();
 }
 

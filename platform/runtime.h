@@ -56,6 +56,8 @@ public:
     // --- scenes ---
     Scene* activeScene() const { return scene_.get(); }
     // Loads now; on a refused scene file the error is logged, the current scene stays and false is returned.
+    // Called from inside a step of the current scene (a frame, a creation step, a pause or quit notification),
+    // it cannot free the scene that is running: the load is deferred to the end of the frame, as requestLoad.
     bool loadScene(const std::string& name);
     // Loads after the current frame.
     void requestLoad(std::string name) { pendingLoad_ = std::move(name); }
@@ -84,6 +86,12 @@ public:
 
 private:
     void finishFrame();
+    // Marks the time while the current scene's components run.
+    struct SceneBusy {
+        explicit SceneBusy(Runtime& r) : runtime(r) { ++runtime.sceneBusy_; }
+        ~SceneBusy() { --runtime.sceneBusy_; }
+        Runtime& runtime;
+    };
 
     RuntimeConfig config_;
     Registry registry_;
@@ -101,6 +109,7 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
     double fixedAccumulator_ = 0;
     bool appPaused_ = false;
+    int sceneBusy_ = 0;
 };
 
 }  // namespace cr

@@ -1,10 +1,12 @@
 #include "platform/scene_loader.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cerrno>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/field_codec.h"
+#include "platform/file_text.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -13,6 +15,8 @@ namespace cr {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Objects nested deeper than this are refused: the loader recurses once per level, and no scene needs more.
+constexpr int kMaxChildDepth = 48;
 
 struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -24,6 +28,14 @@ public:
 
     GameObject& build(const Json& node, GameObject* parent, const std::string& file, int depth) {
         if (!node.is_object()) fail(file, "an object entry", "expected a JSON object");
+        if (nesting_ >= kMaxChildDepth)
+            fail(file, parent ? label(*parent) : "an object entry",
+                 "objects nest more than " + std::to_string(kMaxChildDepth) + " levels deep");
+        struct Nest {
+            int& n;
+            explicit Nest(int& n) : n(++n) {}
+            ~Nest() { --n; }
+        } nest(nesting_);
         if (node.contains("template")) return buildFromTemplate(node, parent, file, depth);
         checkKeys(node, file, {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"});
         const auto nameIt = node.find("name");
@@ -146,37 +158,119 @@ private:
         if (!node["template"].is_string()) fail(file, "template use", "\"template\" must be a template name");
         TemplateName name{node["template"].get<std::string>()};
         const std::string templateFile = "assets/" + name.path();
-        const Json& templateSpec = loadTemplate(name, file);
-        GameObject& object = build(templateSpec, parent, templateFile, depth + 1);
+        // The overrides go into copies of the data before anything is built, so every field is set once and no
+        // reference waiting to be resolved can point at a value that an override replaces later.
+        Json spec = loadTemplate(name, file);
+        Json own = Json::object();
+        for (const char* key : {"components", "children"})
+            if (auto it = node.find(key); it != node.end()) own[key] = *it;
+        bool overridden = false;
+        if (auto it = node.find("set"); it != node.end()) {
+            if (!it->is_object()) fail(file, "template use", "\"set\" must map \"path/Type.field\" to values");
+            for (auto s = it->begin(); s != it->end(); ++s) mergeOverride(spec, own, s.key(), s.value(), file, depth);
+            overridden = !it->empty();
+        }
+        GameObject* built = nullptr;
+        try {
+            built = &build(spec, parent, templateFile, depth + 1);
+        } catch (const BuildError& e) {
+            if (!overridden) throw;
+            throw BuildError(std::string(e.what()) + " (with the \"set\" of a use in " + file + ")");
+        }
+        GameObject& object = *built;
         applyObjectKeys(object, node, file);
-        if (auto it = node.find("components"); it != node.end()) {
+        if (auto it = own.find("components"); it != own.end()) {
             if (!it->is_array()) fail(file, label(object), "\"components\" must be a list");
             for (const auto& entry : *it) addComponent(object, entry, file);
         }
-        buildChildren(object, node, file, depth);
-        if (auto it = node.find("set"); it != node.end()) {
-            if (!it->is_object()) fail(file, label(object), "\"set\" must map \"path/Type.field\" to values");
-            for (auto s = it->begin(); s != it->end(); ++s) applyOverride(object, s.key(), s.value(), file);
-        }
+        buildChildren(object, own, file, depth);
         return object;
     }
 
-    // "Child/Sub/Type.field" or "Type.field" on the template's root object.
-    void applyOverride(GameObject& root, const std::string& key, const Json& value, const std::string& file) {
+    // "Child/Sub/Type.field" or "Type.field" on the template's root object: written into the template's data
+    // (or into what the use adds itself) before it is built.
+    void mergeOverride(Json& spec, Json& own, const std::string& key, const Json& value, const std::string& file,
+                       int depth) {
         const size_t slash = key.rfind('/');
-        const std::string objectPath = slash == std::string::npos ? "." : key.substr(0, slash);
+        const std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
         const std::string typeField = slash == std::string::npos ? key : key.substr(slash + 1);
         const size_t dot = typeField.find('.');
-        if (dot == std::string::npos) fail(file, label(root), "override \"" + key + "\" must name Type.field");
-        GameObject* target = scene_.findPath(objectPath, &root);
-        if (!target) fail(file, label(root), "override \"" + key + "\": no object at '" + objectPath + "'");
+        const std::string where = "override \"" + key + "\"";
+        if (dot == std::string::npos) fail(file, "template use", where + " must name Type.field");
         const std::string typeName = typeField.substr(0, dot), fieldName = typeField.substr(dot + 1);
-        for (auto& c : target->components())
-            if (c->typeInfo() && c->typeInfo()->name == typeName) {
-                setField(*target, *c, *c->typeInfo(), fieldName, value, file);
-                return;
+        const TypeInfo* type = runtime_.registry().find(typeName);
+        if (!type) fail(file, "template use", where + ": unknown component type \"" + typeName + "\"");
+        const FieldInfo* field = type->field(fieldName);
+        if (!field) fail(file, "template use", where + ": unknown field");
+        if (!field->settable || !field->set) fail(file, "template use", where + ": this field is filled by the game and cannot be set");
+        std::vector<std::string> segments;
+        for (size_t at = 0; at <= objectPath.size() && !objectPath.empty();) {
+            const size_t next = std::min(objectPath.find('/', at), objectPath.size());
+            const std::string part = objectPath.substr(at, next - at);
+            if (part == ".." || (part.empty() && at == 0))
+                fail(file, "template use", where + ": the path must stay inside the template");
+            if (!part.empty() && part != ".") segments.push_back(part);
+            at = next + 1;
+        }
+        std::string missing;
+        if (mergeInto(spec, segments, 0, typeName, fieldName, value, depth, missing)) return;
+        // Not in the template: perhaps a component or child the use adds itself.
+        std::string missingOwn;
+        if (mergeInto(own, segments, 0, typeName, fieldName, value, depth, missingOwn)) return;
+        fail(file, "template use", where + ": " + missing);
+    }
+
+    // Finds the entry at segments[i..] below `node` and sets Type.field there. A template use on the way takes
+    // the rest of the path into its own "set", where its build resolves it the same way.
+    bool mergeInto(Json& node, const std::vector<std::string>& segments, size_t i, const std::string& typeName,
+                   const std::string& fieldName, const Json& value, int depth, std::string& missing) {
+        if (!node.is_object()) {
+            missing = "no object at that path";
+            return false;
+        }
+        if (node.contains("template")) {
+            std::string rest;
+            for (size_t k = i; k < segments.size(); ++k) rest += segments[k] + "/";
+            Json& set = node["set"];
+            if (set.is_null()) set = Json::object();
+            if (!set.is_object()) {
+                missing = "the template use there has a \"set\" that is not an object";
+                return false;
             }
-        fail(file, label(*target), "override \"" + key + "\": the object has no " + typeName);
+            set[rest + typeName + "." + fieldName] = value;
+            return true;
+        }
+        if (i == segments.size()) {
+            auto components = node.find("components");
+            if (components != node.end() && components->is_array())
+                for (auto& entry : *components)
+                    if (entry.is_object() && entry.value("type", Json()) == typeName) {
+                        entry[fieldName] = value;
+                        return true;
+                    }
+            missing = "the object has no " + typeName;
+            return false;
+        }
+        auto children = node.find("children");
+        if (children != node.end() && children->is_array())
+            for (auto& child : *children)
+                if (entryName(child, depth) == segments[i])
+                    return mergeInto(child, segments, i + 1, typeName, fieldName, value, depth, missing);
+        missing = "no object named '" + segments[i] + "' there";
+        return false;
+    }
+
+    // The name an entry's object will have: its own "name", or that of the template it uses.
+    std::string entryName(const Json& entry, int depth) {
+        if (!entry.is_object()) return {};
+        if (auto it = entry.find("name"); it != entry.end() && it->is_string()) return it->get<std::string>();
+        auto use = entry.find("template");
+        if (use == entry.end() || !use->is_string() || depth >= kMaxTemplateDepth) return {};
+        try {
+            return entryName(loadTemplate(TemplateName{use->get<std::string>()}, "template use"), depth + 1);
+        } catch (const BuildError&) {
+            return {};  // the build itself reports the broken template
+        }
     }
 
     const Json& loadTemplate(const TemplateName& name, const std::string& usedIn) {
@@ -184,10 +278,11 @@ private:
         if (it != templates_.end()) return it->second;
         if (name.name.find("..") != std::string::npos || name.name.starts_with('/'))
             fail(usedIn, "template use", "template name '" + name.name + "' leaves the templates folder");
-        std::ifstream in(runtime_.assetPath(name.path()));
-        if (!in) fail(usedIn, "template use", "missing template '" + name.name + "'");
-        Json parsed = Json::parse(in, nullptr, false);
-        if (parsed.is_discarded()) fail("assets/" + name.path(), "the file", "is not valid JSON");
+        const FileText read = readRegularFile(runtime_.assetPath(name.path()));
+        if (!read.text && read.errorNumber == ENOENT) fail(usedIn, "template use", "missing template '" + name.name + "'");
+        if (!read.text) fail("assets/" + name.path(), "the file", "cannot be read (" + read.error + ")");
+        Json parsed;
+        if (auto problem = parseJsonText(*read.text, parsed)) fail("assets/" + name.path(), "the file", "is " + *problem);
         return templates_.emplace(name.name, std::move(parsed)).first->second;
     }
 
@@ -195,6 +290,7 @@ private:
     Scene& scene_;
     LoadContext ctx_;
     std::unordered_map<std::string, Json> templates_;
+    int nesting_ = 0;  // objects being built, one inside the other
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "state/save.h"
 
+#include "platform/file_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -82,12 +84,8 @@ std::string jsonText(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string describe(const nlohmann::json& value) {
-    constexpr std::size_t kMaxShown = 40;
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > kMaxShown) text = text.substr(0, kMaxShown) + "...";
-    return text;
-}
+// A bad value may be huge or deeply nested: quote its start without writing all of it out.
+std::string describe(const nlohmann::json& value) { return cr::quoteJson(value, 40); }
 
 using Problem = std::optional<std::string>;
 
@@ -205,11 +203,7 @@ SaveReadResult saveFromJson(const nlohmann::json& object) {
 
 SaveReadResult readSaveJson(std::string_view text) {
     nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        return unusable(std::string("stored record is not valid JSON: ") + error.what());
-    }
+    if (auto problem = cr::parseJsonText(text, parsed)) return unusable("stored record: " + *problem);
     return saveFromJson(parsed);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 
+#include <vector>
+
 namespace game {
 
 void SaveLoad::onCreate() {
@@ -17,10 +19,9 @@ void SaveLoad::LoadGame() {
     const std::string text = prefs.get(kKey);
     SaveReadResult read = readSaveJson(text);
     for (const auto& problem : read.problems) runtime().log().write("save: " + problem);
-    if (!read.usable) {
-        keepUnreadable(text);
-        runtime().log().write("save: the stored record could not be read; starting from the default record");
-    }
+    // Any problem at all: the next save would overwrite what could not be taken, so the text is kept first.
+    if (!read.problems.empty()) keepUnreadable(text);
+    if (!read.usable) runtime().log().write("save: the stored record could not be read; starting from the default record");
     json = std::move(read.record);
     for (int c = 0; c < kCarCount; ++c)
         for (int s = 0; s < kSlotCount; ++s) car[c][s] = json.carSlot(c, s);
@@ -32,20 +33,31 @@ void SaveLoad::SaveGame() {
     runtime().prefs().set(kKey, writeSaveJson(json));
 }
 
-// The first save after a failed load replaces "Save"; the text that could not be read stays under a key
-// of its own so that someone can still recover the progress in it.
+// The first save after a load with problems replaces "Save"; the stored text stays under a key of its own so
+// that someone can still recover the progress in it. Equal texts are kept once; only the newest few are kept.
 void SaveLoad::keepUnreadable(const std::string& text) {
     auto& prefs = runtime().prefs();
-    for (int n = 1;; ++n) {
-        const std::string key = n == 1 ? std::string(kUnreadableKey) : std::string(kUnreadableKey) + "-" + std::to_string(n);
-        if (prefs.has(key)) {
-            if (prefs.get(key) == text) return;  // already kept
-            continue;
+    auto keyFor = [](int n) {
+        return n == 1 ? std::string(kUnreadableKey) : std::string(kUnreadableKey) + "-" + std::to_string(n);
+    };
+    std::vector<int> taken;
+    for (int n = 1; n <= kMaxUnreadableNumber; ++n)
+        if (prefs.has(keyFor(n))) {
+            if (prefs.get(keyFor(n)) == text) return;  // already kept
+            taken.push_back(n);
         }
-        prefs.set(key, text);
-        runtime().log().write("save: the unreadable record is kept under the preferences key \"" + key + "\"");
+    const int next = taken.empty() ? 1 : taken.back() + 1;
+    if (next > kMaxUnreadableNumber) {
+        runtime().log().write("save: too many unreadable records are kept already; this one is not kept");
         return;
     }
+    // Oldest first out, so the newest kKeptUnreadable (this one included) stay.
+    while (taken.size() + 1 > kKeptUnreadable) {
+        prefs.erase(keyFor(taken.front()));
+        taken.erase(taken.begin());
+    }
+    prefs.set(keyFor(next), text);
+    runtime().log().write("save: the stored record is kept as it was under the preferences key \"" + keyFor(next) + "\"");
 }
 
 void SaveLoad::onAppPause(bool paused) {

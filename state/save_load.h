@@ -12,6 +12,8 @@ public:
     static constexpr const char* kKey = "Save";
     // Unreadable stored text is kept under this key (and "-2", "-3"… for different texts), never thrown away.
     static constexpr const char* kUnreadableKey = "Save.unreadable";
+    static constexpr std::size_t kKeptUnreadable = 5;   // only the newest few such texts stay
+    static constexpr int kMaxUnreadableNumber = 10000;  // highest "-N" ever used
 
     Save json;
     Grid car = defaultGrid();

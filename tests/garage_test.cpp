@@ -209,6 +209,20 @@ TEST_F(GarageTest, DelForgetsEveryKeyAndTheReloadedGarageStartsFromTheDefaultRec
     EXPECT_FALSE(shown(kPickup, "Armor_2"));
 }
 
+// A pause or quit in the same frame as Del saves too; it must save the fresh record, not the old progress.
+TEST_F(GarageTest, ASaveInTheFrameOfDelWritesTheDefaultRecordNotTheOldOne) {
+    for (const bool quit : {false, true}) {
+        open(recordWith(5, 9000, {{0, 0, 3000}}));
+        garage().Del();
+        if (quit)
+            runtime->notifyQuit();
+        else
+            runtime->notifyPause(true);
+        EXPECT_EQ(runtime->prefs().get("Save"), game::writeSaveJson(Save{})) << (quit ? "quit" : "pause");
+        if (!quit) runtime->notifyPause(false);
+    }
+}
+
 // ------------------------------------------------------------------------------------ the screen
 
 struct IndicatorRow {

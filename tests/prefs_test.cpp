@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -203,9 +204,8 @@ TEST_F(PrefsTest, FileInPlaceOfTheDirectoryIsLoggedAndTheValueKept) {
 }
 
 TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
-    const std::vector<std::string> contents{
-        "", "not json", "{\"Save\": \"x\"", "[\"Save\"]", "\"Save\"", "{\"Save\": 5}", "{\"a\": \"b\", \"c\": null}",
-        "{\"a\": \"\xff\"}"};
+    const std::vector<std::string> contents{"",          "not json", "{\"Save\": \"x\"", "[\"Save\"]", "\"Save\"",
+                                            "{\"a\": \"\xff\"}", std::string(100000, '[') + std::string(100000, ']')};
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const fs::path sub = dir_ / std::to_string(i);
         fs::create_directory(sub);
@@ -214,12 +214,13 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         const std::size_t linesBefore = log_.lines().size();
 
         PrefsStore store(prefs, log_);
+        EXPECT_FALSE(store.detached());
         EXPECT_FALSE(store.has("Save")) << contents[i];
         EXPECT_FALSE(store.has("a")) << contents[i];
         EXPECT_FALSE(fs::exists(prefs)) << contents[i];
         fs::path aside = prefs;
         aside += ".corrupt";
-        EXPECT_EQ(readFile(aside), contents[i]);
+        EXPECT_EQ(readFile(aside), contents[i]) << i;
         ASSERT_EQ(log_.lines().size(), linesBefore + 1) << contents[i];
         EXPECT_NE(log_.lines().back().find(prefs.string()), std::string::npos) << log_.lines().back();
         EXPECT_NE(log_.lines().back().find(aside.string()), std::string::npos) << log_.lines().back();
@@ -256,6 +257,106 @@ TEST_F(PrefsTest, ValueThatIsNotUtf8IsStoredReadably) {
     EXPECT_EQ(reopened.get("Save"), "ok");
     EXPECT_TRUE(reopened.has("odd"));
     EXPECT_FALSE(fs::exists(dir_ / "prefs.json.corrupt"));
+}
+
+// Keys whose values are strings are loaded; only the others go into an aside copy of their own.
+TEST_F(PrefsTest, AKeyThatIsNotAStringIsKeptAsideAndEveryOtherKeyIsLoaded) {
+    struct Case {
+        std::string content;
+        std::map<std::string, std::string> loaded;
+        nlohmann::json kept;
+    };
+    const std::vector<Case> cases{
+        {R"({"Save":"{\"money\":5000,\"level\":4}","GameServices.achievements":["first_login"]})",
+         {{"Save", R"({"money":5000,"level":4})"}},
+         nlohmann::json::parse(R"({"GameServices.achievements":["first_login"]})")},
+        {R"({"Save": 5})", {}, nlohmann::json::parse(R"({"Save":5})")},
+        {R"({"a": "b", "c": null, "d": {"e": 1}})", {{"a", "b"}}, nlohmann::json::parse(R"({"c":null,"d":{"e":1}})")},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const fs::path sub = dir_ / std::to_string(i);
+        fs::create_directory(sub);
+        const fs::path prefs = sub / "prefs.json";
+        writeFile(prefs, cases[i].content);
+        {
+            PrefsStore store(prefs, log_);
+            for (const auto& [key, value] : cases[i].loaded) EXPECT_EQ(store.get(key), value) << key;
+            EXPECT_EQ(readFile(prefs), cases[i].content) << "nothing is written before the first change";
+            store.set("x", "y");
+        }
+        const fs::path aside = sub / "prefs.json.corrupt";
+        EXPECT_EQ(nlohmann::json::parse(readFile(aside)), cases[i].kept) << i;
+        auto expected = cases[i].loaded;
+        expected["x"] = "y";
+        EXPECT_EQ(parsedFile(prefs), expected);
+        PrefsStore again(prefs, log_);  // the next start finds nothing to set aside
+        EXPECT_FALSE(fs::exists(sub / "prefs.json.corrupt.1"));
+    }
+    EXPECT_TRUE(logMentions("GameServices.achievements"));
+}
+
+// Something other than a readable regular file is left exactly as it is, and the game runs on defaults.
+TEST_F(PrefsTest, AFifoOrADirectoryInPlaceOfTheFileIsLeftAloneWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    {
+        PrefsStore store(file(), log_);  // would block for a writer if the FIFO were opened for reading
+        EXPECT_TRUE(store.detached());
+        store.set("Save", "record");
+        EXPECT_EQ(store.get("Save"), "record");
+    }
+    EXPECT_EQ(fs::status(file()).type(), fs::file_type::fifo);
+    EXPECT_TRUE(logMentions("FIFO"));
+    fs::remove(file());
+
+    fs::create_directory(file());
+    writeFile(file() / "inside", "kept");
+    {
+        PrefsStore store(file(), log_);
+        EXPECT_TRUE(store.detached());
+        store.set("Save", "record");
+    }
+    EXPECT_EQ(readFile(file() / "inside"), "kept");
+    EXPECT_EQ(namesInDir(), std::set<std::string>{"prefs.json"});
+}
+
+TEST_F(PrefsTest, AFileThatMayNotBeReadIsNeitherMovedAsideNorOverwritten) {
+    writeFile(file(), R"({"Save": "progress"})");
+    fs::permissions(file(), fs::perms::none);
+    if (std::ifstream(file())) {
+        fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+        GTEST_SKIP() << "this user reads files without read permission (running as root)";
+    }
+    {
+        PrefsStore store(file(), log_);
+        EXPECT_TRUE(store.detached());
+        store.set("Save", "fresh");
+    }
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(file()), R"({"Save": "progress"})");
+    EXPECT_EQ(namesInDir(), std::set<std::string>{"prefs.json"});
+    EXPECT_TRUE(logMentions("ermission denied"));
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfAnInterruptedSaveAreSweptAtStart) {
+    writeFile(file(), R"({"Save": "kept"})");
+    for (const char* name : {"prefs.json.tmp-AbC123", "prefs.json.tmp-zzzzzz"}) writeFile(dir_ / name, "half a rec");
+    writeFile(dir_ / "other.tmp-AbC123", "not ours");
+    PrefsStore store(file(), log_);
+    EXPECT_EQ(store.get("Save"), "kept");
+    EXPECT_EQ(namesInDir(), (std::set<std::string>{"prefs.json", "other.tmp-AbC123"}));
+}
+
+TEST_F(PrefsTest, OnlyTheNewestFewAsideCopiesAreKept) {
+    constexpr int kRounds = 9;
+    for (int round = 0; round < kRounds; ++round) {
+        writeFile(file(), "broken " + std::to_string(round));
+        PrefsStore store(file(), log_);
+    }
+    std::set<std::string> expected;
+    for (int n = kRounds - static_cast<int>(PrefsStore::kKeptAsideCopies); n < kRounds; ++n)
+        expected.insert("prefs.json.corrupt." + std::to_string(n));
+    EXPECT_EQ(namesInDir(), expected);
+    EXPECT_EQ(readFile(dir_ / ("prefs.json.corrupt." + std::to_string(kRounds - 1))), "broken " + std::to_string(kRounds - 1));
 }
 
 }  // namespace

@@ -128,16 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"UnknownOperation", "", "0 call SaveLoad.Fly\n", "has no operation 'Fly'"},
                       BadRun{"UnknownField", "", "0 set SaveLoad.jsn.money 3\n", "has no field 'jsn'"},
                       BadRun{"WrongValueKind", "", "0 set SaveLoad.json.money lots\n", "cannot set"},
-                      BadRun{"UnknownScene", "", "0 load Nowhere\n", "could not be loaded"}),
+                      BadRun{"UnknownScene", "", "0 load Nowhere\n", "could not be loaded"},
+                      BadRun{"UnknownStartScene", "--scene NoSuchScene --frames 3", "", "'NoSuchScene' could not be loaded"},
+                      BadRun{"ScriptIsADirectory", "--script /tmp", "", "cannot read the script /tmp: is a directory"},
+                      BadRun{"IntegerArgumentPast32Bits", "", "0 call LangSystem.switchButton 4294967296\n", "32-bit"},
+                      BadRun{"NegativeIntegerArgumentPast32Bits", "", "0 call LangSystem.switchButton -4294967297\n",
+                             "32-bit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RunnerTest, ASceneThatCannotBeLoadedIsLoggedAndTheRunStaysUp) {
-    const BinaryRun r = run("0 dump\n", "--scene NoSuchScene --frames 3");
+TEST_F(RunnerTest, LinesPastTheLastFrameAreReportedAndTheRunEndsNormally) {
+    const BinaryRun r = run("0 dump\n5 dump\n9 set SaveLoad.json.money 5\n", "--scene Main --frames 5");
     EXPECT_EQ(r.status, 0) << r.output;
-    const auto rep = report();
-    bool logged = false;
-    for (auto& l : rep["log"]) logged = logged || l.get<std::string>().find("NoSuchScene") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_NE(r.output.find("script line 2: frame 5 is past the last frame"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("script line 3: frame 9"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("script line 1:"), std::string::npos) << r.output;
+}
+
+TEST_F(RunnerTest, HelpAndVersionPrintAndExitZero) {
+    const BinaryRun help = runBinary("--help");
+    EXPECT_EQ(help.status, 0) << help.output;
+    EXPECT_NE(help.output.find("usage: craterrun"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--frames N"), std::string::npos) << help.output;
+    const BinaryRun version = runBinary("--version");
+    EXPECT_EQ(version.status, 0) << version.output;
+    EXPECT_EQ(version.output.rfind("craterrun ", 0), 0u) << version.output;
 }
 
 }  // namespace

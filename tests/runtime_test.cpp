@@ -264,6 +264,7 @@ TEST_P(SceneErrors, AreRefusedWithAClearErrorAndTheGameStaysInItsScene) {
     ASSERT_TRUE(runtime->loadScene("Good"));
     scene("Bad", GetParam().json);
     templ("self", R"({"template": "self"})");
+    templ("pair", R"({"name": "Pair", "components": [{"type": "Probe", "label": "root"}], "children": [{"name": "Inner"}]})");
     EXPECT_FALSE(runtime->loadScene("Bad"));
     EXPECT_EQ(runtime->activeScene()->name(), "Good");
     ASSERT_FALSE(runtime->log().lines().empty());
@@ -292,7 +293,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"MissingTemplate", R"({"objects": [{"template": "ghost"}]})", {"Bad.json", "ghost"}},
         BadScene{"TemplateUsesItself", R"({"objects": [{"template": "self"}]})", {"nest too deeply"}},
         BadScene{"NotJson", R"({"objects": [)", {"Bad.json", "not valid JSON"}},
-        BadScene{"NoObjectsList", R"({"things": []})", {"Bad.json", "things"}}),
+        BadScene{"NoObjectsList", R"({"things": []})", {"Bad.json", "things"}},
+        BadScene{"SlowMotionThatFreezesTime", R"({"objects": [{"name": "Z", "components": [{"type": "SlowMo", "SlowMoTrue": 0}]}]})",
+                 {"Bad.json", "/Z", "SlowMo.SlowMoTrue", "above 0"}},
+        BadScene{"SlowMotionThatRunsTimeBackwards",
+                 R"({"objects": [{"name": "Z", "components": [{"type": "SlowMo", "SlowMoTrue": -0.5}]}]})",
+                 {"Bad.json", "/Z", "SlowMo.SlowMoTrue", "above 0"}},
+        BadScene{"SlowMotionTooFastForThePhysics",
+                 R"({"objects": [{"name": "Z", "components": [{"type": "SlowMo", "SlowMoTrue": 1e30}]}]})",
+                 {"Bad.json", "/Z", "SlowMo.SlowMoTrue", "at most"}},
+        BadScene{"OverrideOfAnObjectNotInTheTemplate",
+                 R"({"objects": [{"template": "pair", "set": {"Nowhere/Probe.label": "x"}}]})",
+                 {"Bad.json", "Nowhere/Probe.label", "no object named 'Nowhere'"}},
+        BadScene{"OverrideLeavingTheTemplate", R"({"objects": [{"template": "pair", "set": {"../Probe.label": "x"}}]})",
+                 {"Bad.json", "../Probe.label", "inside the template"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RuntimeTest, SceneNamesThatLeaveTheScenesFolderAreRefused) {
@@ -302,6 +316,100 @@ TEST_F(RuntimeTest, SceneNamesThatLeaveTheScenesFolderAreRefused) {
         EXPECT_FALSE(runtime->loadScene(name)) << name;
         EXPECT_EQ(runtime->activeScene()->name(), "Good");
     }
+}
+
+// An override of a list of references replaces the template's list before anything is built. It once resized
+// the list under references still waiting to be resolved: a shorter list leaked, a longer one wrote to freed memory.
+TEST_F(RuntimeTest, AListOverrideOfAnyLengthReplacesTheTemplatesListOfReferences) {
+    templ("three", R"({"name": "Three", "components": [{"type": "Probe", "label": "root", "targets": ["A", "B"]}],
+                       "children": [{"name": "A"}, {"name": "B"}, {"name": "C",
+                         "components": [{"type": "Probe", "label": "inner", "targets": ["../A"]}]}]})");
+    struct Case {
+        const char* name;
+        std::vector<std::string> expected;  // the override, and what each list must hold after the load
+    };
+    const Case cases[] = {{"Shorter", {"C"}}, {"Empty", {}}, {"Equal", {"B", "A"}}, {"Longer", {"A", "B", "C", "A"}}};
+    for (const Case& c : cases) {
+        nlohmann::json fromRoot = nlohmann::json::array(), fromC = nlohmann::json::array();
+        for (const auto& n : c.expected) {
+            fromRoot.push_back(n);
+            fromC.push_back("../" + n);
+        }
+        const nlohmann::json set = {{"Probe.targets", fromRoot}, {"C/Probe.targets", fromC}};
+        scene("S", R"({"objects": [{"name": "T", "template": "three", "set": )" + set.dump() + "}]}");
+        ASSERT_TRUE(runtime->loadScene("S")) << c.name << " " << runtime->log().lines().back();
+        for (const char* path : {"/T", "/T/C"}) {
+            const auto& targets = objectAt(*runtime->activeScene(), path).getComponent<Probe>()->targets;
+            std::vector<std::string> names;
+            for (const auto& t : targets) names.push_back(t ? t->name() : "(none)");
+            EXPECT_EQ(names, c.expected) << c.name << " at " << path;
+        }
+    }
+}
+
+TEST_F(RuntimeTest, AnOverrideReachesIntoATemplateUsedByTheTemplate) {
+    templ("inner", R"({"name": "Inner", "components": [{"type": "Probe", "label": "inner"}]})");
+    templ("outer", R"({"name": "Outer", "children": [{"template": "inner"}]})");
+    scene("S", R"({"objects": [{"template": "outer", "set": {"Inner/Probe.label": "changed"},
+                                "children": [{"name": "Own", "components": [{"type": "Probe", "label": "own"}]}]},
+                               {"name": "Second", "template": "outer", "set": {"Own/Probe.label": "mine"},
+                                "children": [{"name": "Own", "components": [{"type": "Probe", "label": "own"}]}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S")) << runtime->log().lines().back();
+    EXPECT_EQ(objectAt(*runtime->activeScene(), "/Outer/Inner").getComponent<Probe>()->label, "changed");
+    EXPECT_EQ(objectAt(*runtime->activeScene(), "/Second/Own").getComponent<Probe>()->label, "mine");
+    EXPECT_EQ(objectAt(*runtime->activeScene(), "/Second/Inner").getComponent<Probe>()->label, "inner");
+}
+
+TEST_F(RuntimeTest, ObjectsNestedThousandsDeepAreRefusedWithAClearError) {
+    std::string nested = R"({"name": "X"})";
+    for (int i = 0; i < 5000; ++i) nested = R"({"name": "X", "children": [)" + nested + "]}";
+    for (const std::string& text : {R"({"objects": [)" + nested + "]}", R"({"objects": [)" + std::string(200000, '[') + "]}"}) {
+        scene("Deep", text);
+        EXPECT_FALSE(runtime->loadScene("Deep"));
+        EXPECT_NE(runtime->log().lines().back().find("Deep.json"), std::string::npos) << runtime->log().lines().back();
+        EXPECT_NE(runtime->log().lines().back().find("levels"), std::string::npos) << runtime->log().lines().back();
+    }
+    std::string fine = R"({"name": "X"})";
+    for (int i = 0; i < 30; ++i) fine = R"({"name": "X", "children": [)" + fine + "]}";
+    scene("Fine", R"({"objects": [)" + fine + "]}");
+    EXPECT_TRUE(runtime->loadScene("Fine"));
+}
+
+// A shipped file that cannot be read (here a directory in its place) once ended the game with an exception.
+TEST_F(RuntimeTest, AShippedFileThatCannotBeReadIsALoggedErrorNotACrash) {
+    scene("Good", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("Good"));
+    std::filesystem::create_directories(dir.path() / "assets" / "scenes" / "Dir.json");
+    EXPECT_FALSE(runtime->loadScene("Dir"));
+    EXPECT_NE(runtime->log().lines().back().find("is a directory"), std::string::npos) << runtime->log().lines().back();
+
+    std::filesystem::create_directories(dir.path() / "assets" / "templates" / "dir.json");
+    scene("UsesDir", R"({"objects": [{"template": "dir"}]})");
+    EXPECT_FALSE(runtime->loadScene("UsesDir"));
+    EXPECT_NE(runtime->log().lines().back().find("is a directory"), std::string::npos) << runtime->log().lines().back();
+
+    std::filesystem::create_directories(dir.path() / "assets" / "animations" / "dir.json");
+    scene("AnimDir", R"({"objects": [{"name": "A", "components": [{"type": "Animator", "controller": "dir"}]}]})");
+    EXPECT_FALSE(runtime->loadScene("AnimDir"));
+    EXPECT_NE(runtime->log().lines().back().find("is a directory"), std::string::npos) << runtime->log().lines().back();
+    EXPECT_EQ(runtime->activeScene()->name(), "Good");
+}
+
+// A load asked for from inside a step of the running scene must not free that scene under it.
+TEST_F(RuntimeTest, LoadSceneFromInsideAFrameStepWaitsForTheEndOfTheFrame) {
+    scene("S", kThreeObjects);
+    scene("T", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "label": "t"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    log().onFrameHook = [](Probe& p) {
+        if (p.label == "a") p.runtime().loadScene("T");
+    };
+    log().clear();
+    runFrames(*runtime, 1);
+    log().onFrameHook = nullptr;
+    EXPECT_EQ(runtime->activeScene()->name(), "T");
+    EXPECT_EQ(linesStarting(log(), "frame:"), (Lines{"frame:a", "frame:b"})) << "the frame ends in the old scene";
+    runFrames(*runtime, 1);
+    EXPECT_EQ(probe("T")->frames, 1);
 }
 
 }  // namespace

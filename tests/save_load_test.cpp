@@ -128,5 +128,56 @@ TEST_F(SaveLoadTest, ACorruptPreferencesFileIsSetAsideAndTheGameStartsFresh) {
     EXPECT_EQ(stored()["money"], 50);
 }
 
+// Whatever was wrong with the stored text, it is kept as it was before the first save can replace it.
+TEST_F(SaveLoadTest, ARecordWithAnyBadMemberIsKeptAsItWasAndTheGoodMembersLoad) {
+    struct Case {
+        const char* member;
+        const char* value;
+    };
+    const Case cases[] = {{"money", R"("500")"}, {"money", "3000000000"}, {"car_0_0", "1e39"}, {"LanguageId", "2.5"}};
+    for (const Case& c : cases) {
+        start();
+        runtime->prefs().deleteAll();
+        const std::string text = R"({"level": 4, ")" + std::string(c.member) + "\": " + c.value + "}";
+        storeText(text);
+        load();
+        EXPECT_EQ(store().json.level, 4) << text;
+        EXPECT_EQ(runtime->prefs().get(game::SaveLoad::kUnreadableKey), text);
+        store().SaveGame();
+        EXPECT_EQ(runtime->prefs().get(game::SaveLoad::kUnreadableKey), text) << "the save must not replace it";
+        EXPECT_EQ(stored()["level"], 4);
+    }
+}
+
+// A stored member nested a hundred thousand levels deep once crashed every start while its error was quoted.
+TEST_F(SaveLoadTest, ADeeplyNestedMemberIsRefusedWithoutCrashingAndKeptAside) {
+    const std::string deep = std::string(100000, '[') + "1" + std::string(100000, ']');
+    for (const std::string& text : {R"({"money": )" + deep + R"(, "level": 3})", R"({"level": 3, "money": [)" +
+                                                                                     std::string(50, '[') + "]"}) {
+        start();
+        runtime->prefs().deleteAll();
+        storeText(text);
+        load();
+        EXPECT_EQ(store().json.money, 50);
+        EXPECT_EQ(runtime->prefs().get(game::SaveLoad::kUnreadableKey), text);
+        for (const auto& line : runtime->log().lines()) EXPECT_LT(line.size(), 400u) << "quoted whole";
+    }
+}
+
+TEST_F(SaveLoadTest, OnlyTheNewestFewUnreadableRecordsAreKept) {
+    load();
+    for (int i = 0; i < 8; ++i) {
+        storeText("broken " + std::to_string(i));
+        store().LoadGame();
+    }
+    int kept = 0;
+    for (int n = 1; n <= 10; ++n)
+        kept += runtime->prefs().has(n == 1 ? std::string(game::SaveLoad::kUnreadableKey)
+                                            : std::string(game::SaveLoad::kUnreadableKey) + "-" + std::to_string(n));
+    EXPECT_EQ(kept, static_cast<int>(game::SaveLoad::kKeptUnreadable));
+    EXPECT_EQ(runtime->prefs().get(std::string(game::SaveLoad::kUnreadableKey) + "-8"), "broken 7");
+    EXPECT_FALSE(runtime->prefs().has(game::SaveLoad::kUnreadableKey)) << "the oldest went first";
+}
+
 }  // namespace
 }  // namespace crtest

@@ -119,6 +119,11 @@ void GarageUI::Moneyy() {
 
 void GarageUI::Del() {
     runtime().prefs().deleteAll();
+    // A save later in this frame (pause, quit) must write the fresh record, not the old progress.
+    if (SaveLoad* store = save.get()) {
+        store->json = Save{};
+        store->car = defaultGrid();
+    }
     runtime().requestLoad(scene().name());
 }
 

@@ -2,13 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_text.h"
+
 namespace game {
 
 LangsParse parseLangs(std::string_view text) {
     LangsParse out;
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        out.problems.push_back("not valid JSON");
+    nlohmann::json j;
+    if (auto problem = cr::parseJsonText(text, j)) {
+        out.problems.push_back(*problem);
         return out;
     }
     if (!j.is_object()) {

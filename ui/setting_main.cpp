@@ -1,5 +1,7 @@
 #include "ui/setting_main.h"
 
+#include <algorithm>
+
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/render/animator.h"
@@ -23,7 +25,8 @@ void setting_main::onStart() {
         return;
     }
     // Showing the stored choice is not a choice of the player's: no switchButton call.
-    list->setValueWithoutNotify(save->json.LanguageId - 1);
+    // A stored id may be any number: clamped before the arithmetic (the list clamps the index itself).
+    list->setValueWithoutNotify(std::clamp(save->json.LanguageId, 1, 1000) - 1);
 }
 
 void setting_main::setOpen(bool open) {

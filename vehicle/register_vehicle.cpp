@@ -78,7 +78,15 @@ void registerVehicleComponents(cr::Registry& registry) {
         .readOnly("length", &ParallaxEffect::length)
         .readOnly("startpos", &ParallaxEffect::startpos);
 
-    registry.add<SlowMo>("SlowMo").field("SlowMoTrue", &SlowMo::SlowMoTrue);
+    // The time scale inside the zone also sets the physics step: 0 would freeze the level for good, a negative
+    // value run it backwards, and a large one make steps too long for the physics.
+    registry.add<SlowMo>("SlowMo").property<float>(
+        "SlowMoTrue", [](const SlowMo& s) { return s.SlowMoTrue; },
+        [](SlowMo& s, float v) {
+            if (!(v > 0 && v <= SlowMo::kMaxTimeScale))
+                throw cr::FieldError("must be above 0 and at most " + std::to_string(SlowMo::kMaxTimeScale).substr(0, 3));
+            s.SlowMoTrue = v;
+        });
 
     registry.add<Weapon>("Weapon");
     registry.add<CutterSound>("CutterSound")

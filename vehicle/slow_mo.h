@@ -6,6 +6,7 @@ namespace game {
 
 class SlowMo : public cr::Component {
 public:
+    static constexpr float kMaxTimeScale = 2.0f;  // scenes are refused outside (0, 2]
     float SlowMoTrue = 0.5f;  // the time scale inside the zone
 
     void onTriggerBegin(cr::GameObject& other) override;

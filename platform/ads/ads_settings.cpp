@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_text.h"
 #include "platform/log.h"
 
 namespace cr::ads {
@@ -87,12 +88,14 @@ const char* adsModeName(AdsMode mode) {
 AdsSettings loadAdsSettings(const std::filesystem::path& file, const char* modeOverride, Log& log) {
     AdsSettings settings;
     const std::string name = std::string("assets/") + kAdsSettingsFile;
-    std::ifstream in(file);
-    if (!in) {
+    const FileText read = readRegularFile(file);
+    if (!read.text && read.errorNumber == ENOENT) {
         log.write("ads: " + name + " not found; using the default advert settings");
+    } else if (!read.text) {
+        log.write("ads: " + name + " cannot be read (" + read.error + "); using the default advert settings");
     } else {
-        const Json j = Json::parse(in, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        Json j;
+        if (parseJsonText(*read.text, j) || !j.is_object()) {
             log.write("ads: " + name + " is not a JSON object; using the default advert settings");
         } else {
             static constexpr const char* kKnown[] = {"interstitialUnitId", "rewardedUnitId", "testUnitId",

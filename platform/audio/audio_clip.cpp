@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/file_text.h"
+
 namespace cr {
 
 namespace {
@@ -39,12 +41,12 @@ std::shared_ptr<const AudioClip> loadWavClip(const std::filesystem::path& file, 
         error = "the file is larger than 64 MB";
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) {
-        error = "cannot read the file";
+    const FileText read = readRegularFile(file, static_cast<std::size_t>(kMaxFileBytes));
+    if (!read.text) {
+        error = "cannot read the file (" + read.error + ")";
         return nullptr;
     }
+    const std::string& bytes = *read.text;
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {

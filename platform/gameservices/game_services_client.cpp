@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/gameservices/achievements_panel.h"
+#include "platform/file_text.h"
 #include "platform/gameservices/saved_game_client.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
@@ -95,8 +96,8 @@ void GameServicesClient::loadUnlocked() {
     unlocked_.emplace();
     auto& prefs = runtime_.prefs();
     if (!prefs.has(kAchievementsKey)) return;
-    const auto j = nlohmann::json::parse(prefs.get(kAchievementsKey), nullptr, false);
-    if (!j.is_array()) {
+    nlohmann::json j;
+    if (parseJsonText(prefs.get(kAchievementsKey), j) || !j.is_array()) {
         runtime_.log().write(kPrefix + "the stored achievements (\"" + kAchievementsKey +
                              "\") are not a list of ids; starting with none unlocked");
         return;

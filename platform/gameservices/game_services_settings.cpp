@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_text.h"
 #include "platform/log.h"
 
 namespace cr::gameservices {
@@ -47,11 +48,14 @@ void readAchievements(const Json& list, std::vector<AchievementInfo>& out, Log& 
 GameServicesSettings loadGameServicesSettings(const std::filesystem::path& file, const char* modeOverride, Log& log) {
     GameServicesSettings settings;
     const std::string name = std::string("assets/") + kGameServicesSettingsFile;
-    std::ifstream in(file);
-    const Json j = in ? Json::parse(in, nullptr, false) : Json();
-    if (!in) {
+    const FileText read = readRegularFile(file);
+    Json j;
+    const auto problem = read.text ? parseJsonText(*read.text, j) : std::nullopt;
+    if (!read.text && read.errorNumber == ENOENT) {
         log.write(kPrefix + name + " not found; using the default settings");
-    } else if (j.is_discarded() || !j.is_object()) {
+    } else if (!read.text) {
+        log.write(kPrefix + name + " cannot be read (" + read.error + "); using the default settings");
+    } else if (problem || !j.is_object()) {
         log.write(kPrefix + name + " is not a JSON object; using the default settings");
     } else {
         for (auto it = j.begin(); it != j.end(); ++it)

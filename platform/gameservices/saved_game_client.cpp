@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/file_text.h"
 #include "platform/gameservices/game_services_client.h"
 
 namespace cr::gameservices {
@@ -59,9 +60,11 @@ void SavedGameClient::readBinaryData(const SavedGameMetadata& game, ReadHandler 
             const auto file = fileOf(game.filename);
             std::error_code ec;
             if (std::filesystem::exists(file, ec)) {
-                std::ifstream in(file, std::ios::binary);
-                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                if (!in && !in.eof()) status = SavedGameRequestStatus::InternalError;
+                const FileText read = readRegularFile(file);
+                if (read.text)
+                    bytes.assign(read.text->begin(), read.text->end());
+                else
+                    status = SavedGameRequestStatus::InternalError;
                 if (status != SavedGameRequestStatus::Success) bytes.clear();
             }
         }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/file_text.h"
 #include "platform/runtime.h"
 
 namespace cr {
@@ -56,10 +57,9 @@ LayerTable loadLayerTable(Runtime& runtime) {
         runtime.log().write("error: " + file + " is missing: every collision layer collides with every other");
         return {};
     }
-    std::ifstream in(runtime.assetPath(kLayerTableFile));
-    const auto j = nlohmann::json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        runtime.log().write("error: " + file + " is not valid JSON: every collision layer collides with every other");
+    nlohmann::json j;
+    if (auto problem = readJsonFile(runtime.assetPath(kLayerTableFile), j)) {
+        runtime.log().write("error: " + file + " " + *problem + ": every collision layer collides with every other");
         return {};
     }
     try {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/file_text.h"
 #include "platform/runtime.h"
 
 namespace cr {
@@ -302,16 +303,16 @@ const AnimationParse& AnimationLibrary::get(const AnimationName& name) {
     AnimationParse parse;
     const std::string file = "assets/" + name.path();
     const bool plain = !name.empty() && name.name.find("..") == std::string::npos;
-    std::ifstream in;
-    if (plain) in.open(runtime_.assetPath(name.path()));
-    if (!plain || !in) {
+    const FileText read = plain ? readRegularFile(runtime_.assetPath(name.path())) : FileText{};
+    Json data;
+    if (!plain || (!read.text && read.errorNumber == ENOENT)) {
         parse.error = file + ": no such animation file";
+    } else if (!read.text) {
+        parse.error = file + ": cannot be read (" + read.error + ")";
+    } else if (auto problem = parseJsonText(*read.text, data)) {
+        parse.error = file + ": " + *problem;
     } else {
-        const Json data = Json::parse(in, nullptr, false);
-        if (data.is_discarded())
-            parse.error = file + ": not valid JSON";
-        else
-            parse = parseAnimation(data, name.name, [this](const std::string& a) { return runtime_.assetExists(a); });
+        parse = parseAnimation(data, name.name, [this](const std::string& a) { return runtime_.assetExists(a); });
     }
     return loaded_.emplace(name.name, std::move(parse)).first->second;
 }

@@ -1,20 +1,35 @@
 #include "platform/render/svg_library.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
+#include "platform/file_text.h"
 #include "platform/runtime.h"
 
 namespace cr {
 namespace {
 
-// The value of attribute `name` within the root <svg ...> tag, or empty.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The value of attribute `name` within the root <svg ...> tag, or empty. A plain scan, one pass over the tag:
+// file text must never decide how deep a matcher recurses.
 std::string attribute(const std::string& tag, const char* name) {
-    const std::regex pattern(std::string("[\\s]") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-    std::smatch m;
-    return std::regex_search(tag, m, pattern) ? m[1].str() : std::string();
+    const std::string_view key(name);
+    for (size_t at = tag.find(key); at != std::string::npos; at = tag.find(key, at + 1)) {
+        if (at == 0 || !isSpace(tag[at - 1])) continue;
+        size_t i = at + key.size();
+        while (i < tag.size() && isSpace(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && isSpace(tag[i])) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t begin = i + 1;
+        const size_t end = tag.find_first_of("\"'", begin);
+        if (end == std::string::npos) continue;
+        return tag.substr(begin, end - begin);
+    }
+    return {};
 }
 
 // "120", "120px", "120.5" → 120.5; units other than px (or none) are refused.
@@ -55,15 +70,13 @@ const SvgFile& SvgLibrary::get(const SpriteName& sprite) {
     if (slot) return *slot;
     slot = std::make_unique<SvgFile>();
     const std::string name = sprite.path();
-    std::ifstream in(runtime_.assetPath(name), std::ios::binary);
+    FileText read = sprite.empty() ? FileText{} : readRegularFile(runtime_.assetPath(name));
     if (sprite.empty()) {
         slot->error = "no sprite named";
-    } else if (!in) {
-        slot->error = "assets/" + name + " cannot be read";
+    } else if (!read.text) {
+        slot->error = "assets/" + name + " cannot be read (" + read.error + ")";
     } else {
-        std::stringstream text;
-        text << in.rdbuf();
-        slot->text = text.str();
+        slot->text = std::move(*read.text);
         if (!parseSvgSize(slot->text, slot->size))
             slot->error = "assets/" + name + " has no viewBox or width and height";
         else

@@ -10,6 +10,19 @@ const char* usageText() {
            "                 [--report FILE] [--seed N] [--system-language CODE]\n";
 }
 
+const char* helpText() {
+    return "  --scene NAME            scene to start in (default Main)\n"
+           "  --data-dir DIR          where progress is kept (default $XDG_DATA_HOME/craterrun)\n"
+           "  --headless              no window and no sound; 1/60 s per frame\n"
+           "  --frames N              frames of a headless run (default 600)\n"
+           "  --script FILE           one action a line: FRAME ACTION ARGS...\n"
+           "  --report FILE           write the log and object snapshots as JSON\n"
+           "  --seed N                seed of the game's random numbers\n"
+           "  --system-language CODE  device language, such as ru_RU\n"
+           "  --help, --version       print this text or the version and exit\n"
+           "Exit status: 0 on a normal end, 2 on bad arguments, a scene that cannot be loaded or a bad script.\n";
+}
+
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "craterrun";
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -37,6 +50,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         std::string v;
         if (arg == "--headless") {
             line.headless = true;
+        } else if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--frames" || arg == "--script" ||
                    arg == "--report" || arg == "--seed" || arg == "--system-language") {
             if (!value(v)) return {std::nullopt, arg + " needs a value"};

@@ -18,6 +18,8 @@ struct CommandLine {
     std::optional<std::filesystem::path> report;
     std::optional<uint64_t> seed;
     std::string systemLanguage;
+    bool help = false;     // --help: print the usage, run nothing
+    bool version = false;  // --version: print the version, run nothing
 };
 
 struct CommandLineResult {
@@ -28,5 +30,7 @@ struct CommandLineResult {
 CommandLineResult parseCommandLine(int argc, const char* const* argv);
 std::filesystem::path defaultDataDir();
 const char* usageText();
+// The usage with a line on each option, for --help.
+const char* helpText();
 
 }  // namespace cr

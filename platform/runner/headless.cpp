@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/file_text.h"
 #include "platform/files.h"
 #include "platform/runner/inspect.h"
 #include "platform/runner/report.h"
@@ -100,20 +101,26 @@ static bool writeReport(Runtime& runtime, const std::filesystem::path& file, lon
 int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, FrameDriver* window) {
     ParsedScript script;
     if (line.script) {
-        std::ifstream in(*line.script);
-        if (!in) {
-            std::cerr << "cannot read the script " << *line.script << '\n';
+        const FileText text = readRegularFile(*line.script, 16u << 20);
+        if (!text.text) {
+            std::cerr << "cannot read the script " << printable(line.script->string()) << ": " << text.error << '\n';
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        script = parseScript(text.str(), actions);
+        script = parseScript(*text.text, actions);
         if (!script.error.empty()) {
-            std::cerr << "script " << *line.script << ": " << script.error << '\n';
+            std::cerr << "script " << printable(line.script->string()) << ": " << printable(script.error) << '\n';
             return 2;
         }
+        const bool headlessRun = line.headless || !window;
+        for (const auto& l : script.lines)
+            if (headlessRun && l.frame >= line.frames)
+                std::cerr << "script line " << l.lineNumber << ": frame " << l.frame << " is past the last frame ("
+                          << line.frames << " frames are run); it is not run\n";
     }
-    runtime.loadScene(line.scene);  // a refused scene is logged and the game stays up
+    if (!runtime.loadScene(line.scene)) {
+        std::cerr << "craterrun: scene '" << printable(line.scene) << "' could not be loaded (see the log line above)\n";
+        return 2;
+    }
 
     size_t next = 0;
     long frame = 0;
@@ -144,7 +151,7 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
                 try {
                     (*actions.find(l.action))(runtime, l);
                 } catch (const ScriptError& e) {
-                    std::cerr << "script line " << l.lineNumber << ": " << e.what() << '\n';
+                    std::cerr << "script line " << l.lineNumber << ": " << printable(e.what()) << '\n';
                     status = 2;
                     throw QuitRequested{};
                 }

@@ -1,5 +1,9 @@
 #include "platform/runner/inspect.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "platform/load_context.h"
 #include "platform/registry.h"
 #include "platform/runner/script.h"
@@ -115,6 +119,15 @@ void callOperation(Runtime& runtime, const std::string& typeDotOp, const nlohman
                       (op->arg == ArgKind::Bool && argument.is_boolean()) ||
                       (op->arg == ArgKind::Float && argument.is_number());
     if (!fits) throw ScriptError("'" + typeDotOp + "' was given the wrong argument");
+    if (op->arg == ArgKind::Int) {
+        const bool inRange = argument.is_number_unsigned()
+                                 ? argument.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                 : argument.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                       argument.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!inRange) throw ScriptError("'" + typeDotOp + "' takes a 32-bit whole number, not " + argument.dump());
+    }
+    if (op->arg == ArgKind::Float && !std::isfinite(static_cast<float>(argument.get<double>())))
+        throw ScriptError("'" + typeDotOp + "' takes a number in the 32-bit float range, not " + argument.dump());
     op->call(*t.component, argument);
 }
 

@@ -23,6 +23,7 @@ class Probe : public cr::Component {
 public:
     std::string label;
     cr::ObjectRef target;
+    std::vector<cr::ObjectRef> targets;
     double waitSeconds = 1;
     int frames = 0;
     int fixedSteps = 0;
@@ -60,6 +61,7 @@ inline void registerProbe(cr::Registry& registry) {
     registry.add<Probe>("Probe")
         .field("label", &Probe::label)
         .field("target", &Probe::target)
+        .field("targets", &Probe::targets)
         .field("waitSeconds", &Probe::waitSeconds)
         .readOnly("frames", &Probe::frames)
         .op("StartWaiter", &Probe::StartWaiter);
