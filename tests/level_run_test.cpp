@@ -138,6 +138,40 @@ TEST_F(LevelRunTest, EveryThirdFailureInARowOffersTheInterstitial) {
     EXPECT_EQ(opened, (std::vector<int>{0, 0, 1, 0}));
 }
 
+// A stored count may hold anything: 2 or more offers the advert at once and starts again from 0.
+TEST_F(LevelRunTest, AStoredFailureCountOutsideZeroToTwoNeitherOverflowsNorSilencesTheInterstitial) {
+    struct Case {
+        int32_t stored;
+        int after;
+        int offered;
+    };
+    for (const Case c : {Case{2147483647, 0, 1}, Case{3, 0, 1}, Case{-2147483647 - 1, 1, 0}, Case{-4, 1, 0}}) {
+        SCOPED_TRACE(c.stored);
+        Save s;
+        s.ads = c.stored;
+        loadLevel("level_1_1", s);
+        const int before = logCount("HandleAdOpened event received");
+        failNow();
+        ASSERT_LT(untilSettled(), 400);
+        EXPECT_EQ(stored().ads, c.after);
+        EXPECT_EQ(logCount("HandleAdOpened event received") - before, c.offered);
+    }
+}
+
+// Nothing in the level UI asks for a second pause today, but a back button or going to the background may.
+TEST_F(LevelRunTest, ASecondPauseChangesNothingAndResumeStillBringsTheLevelBack) {
+    loadLevel("level_1_1");
+    runtime->time().timeScale = 0.5f;
+    level().Pause();
+    level().Pause();
+    EXPECT_EQ(runtime->time().timeScale, 0);
+    level().Resume();
+    EXPECT_EQ(runtime->time().timeScale, 0.5f);
+    EXPECT_FALSE(object("/Screen/MenuPause")->activeSelf());
+    level().Resume();  // a resume without a pause keeps time running
+    EXPECT_EQ(runtime->time().timeScale, 0.5f);
+}
+
 TEST_F(LevelRunTest, PauseRemembersTheTimeScaleAndEveryWayOutRestoresNormalTime) {
     loadLevel("level_1_1");
     runtime->time().timeScale = 0.5f;  // inside a slow-motion zone

@@ -177,7 +177,9 @@ TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
 INSTANTIATE_TEST_SUITE_P(Settings, LanguageList,
                          ::testing::Values(ListCase{"Russian", 1, "ru_RU", 0, "Играть"}, ListCase{"English", 2, "en_US", 1, "Play"},
                                            ListCase{"FreshRecordOnARussianDevice", 2, "0", 1, "Играть"},
-                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 0, "Play"}),
+                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 0, "Play"},
+                                           ListCase{"StoredIdFarBelowTheList", -2147483647 - 1, "ru_RU", 0, "Играть"},
+                                           ListCase{"StoredIdFarAboveTheList", 2147483647, "en_US", 1, "Play"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class LevelMap : public MenuFixture {
