@@ -17,6 +17,7 @@ public:
     void write(std::string line);
     const std::vector<std::string>& lines() const { return lines_; }
     void setEcho(bool echo) { echo_ = echo; }
+    void clear() { lines_.clear(); }  // long runs (fuzzing, soaks) that do not need the history
 
 private:
     std::vector<std::string> lines_;
