@@ -5,6 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/log.h"
 #include "platform/runner/inspect.h"
+#include "platform/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = fuzz::scratchDir("script");
