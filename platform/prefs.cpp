@@ -241,7 +241,7 @@ void PrefsStore::load() {
             continue;
         }
         unreadable[it.key()] = std::move(it.value());
-        names += (names.empty() ? "\"" : ", \"") + it.key() + "\" (a " + unreadable[it.key()].type_name() + ")";
+        names += (names.empty() ? "\"" : ", \"") + it.key() + "\" (JSON " + unreadable[it.key()].type_name() + ")";
     }
     if (!unreadable.empty()) {
         const std::string text =

@@ -10,6 +10,8 @@
 //                  "children": [ ...entries... ] }
 // Template use:  { "template": "cars/retro", "name": ..., "position": ..., (any of the keys above),
 //                  "set": { "PlayerMove.cam": "/Main Camera", "Wheel_back/RigidBody.mass": 20 } }
+// The "set" keys name objects inside the template ("Child/Sub", never "/..." or ".."); they are written into the
+// template's data before it is built, so each field is set once. Objects nest at most 48 deep.
 // Object paths: "/A/B" from the scene root; "B", "../C", "." relative to the object holding the field.
 #include <string>
 
