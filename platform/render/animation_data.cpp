@@ -151,7 +151,7 @@ FrameTrack readFrames(const Json& j, const std::string& where,
     FrameTrack track;
     track.target = r.string("target", "");
     track.fps = r.number("fps", 10.0f);
-    if (!(track.fps > 0)) Reader(j, r.at("fps")).fail("frames per second must be above 0");
+    if (!(track.fps > 0 && track.fps <= 1000)) Reader(j, r.at("fps")).fail("frames per second must be above 0 and at most 1000");
     const Json& sprites = r.list("sprites");
     if (sprites.empty()) r.fail("a frame track needs at least one sprite");
     for (size_t i = 0; i < sprites.size(); ++i) {
@@ -278,9 +278,11 @@ std::vector<float> TweenTrack::sample(float t, const std::vector<float>& current
 }
 
 size_t FrameTrack::frameAt(float t, bool loop) const {
-    const auto n = static_cast<long>(sprites.size());
-    const auto i = static_cast<long>(std::floor(std::max(0.0f, t) * fps));
-    return static_cast<size_t>(loop ? i % n : std::min(i, n - 1));
+    // In doubles, and reduced before the cast: a long-running state times a high rate must not overflow.
+    const auto n = static_cast<double>(sprites.size());
+    const double frames = std::floor(std::max(0.0, static_cast<double>(t)) * static_cast<double>(fps));
+    if (!std::isfinite(frames)) return loop ? 0 : sprites.size() - 1;
+    return static_cast<size_t>(loop ? std::fmod(frames, n) : std::min(frames, n - 1));
 }
 
 AnimationParse parseAnimation(const nlohmann::json& data, const std::string& name,
