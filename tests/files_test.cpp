@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
+#include "platform/ads/ads_settings.h"
 #include "platform/files.h"
+#include "platform/gameservices/game_services_settings.h"
+#include "platform/log.h"
 #include "support/test_runtime.h"
 
 namespace crtest {
@@ -103,6 +107,31 @@ TEST(SystemLanguage, TheCommandLineOverridesTheEnvironment) {
     ::unsetenv("LC_MESSAGES");
     auto fromEnvironment = makeRuntime(config);
     EXPECT_EQ(fromEnvironment->systemLanguage(), "de_DE");
+}
+
+// A settings file that cannot be read (a directory in its place) once ended the game with an exception.
+TEST(SettingsFiles, ThatCannotBeReadAreLoggedAndTheDefaultsUsed) {
+    TempDir dir;
+    const auto blocked = dir.path() / "settings.json";
+    std::filesystem::create_directories(blocked);
+    cr::Log log;
+    log.setEcho(false);
+    const auto ads = cr::ads::loadAdsSettings(blocked, nullptr, log);
+    EXPECT_EQ(ads.rewardAfterSeconds, cr::ads::AdsSettings{}.rewardAfterSeconds);
+    const auto services = cr::gameservices::loadGameServicesSettings(blocked, nullptr, log);
+    EXPECT_EQ(services.signInDelaySeconds, cr::gameservices::GameServicesSettings{}.signInDelaySeconds);
+    int mentions = 0;
+    for (const auto& line : log.lines()) mentions += line.find("cannot be read (is a directory)") != std::string::npos;
+    EXPECT_EQ(mentions, 2);
+
+    cr::FileReader reader(dir.path());
+    auto owner = std::make_shared<int>(0);
+    std::optional<cr::FileReadResult> result;
+    reader.read("settings.json", owner, [&](const cr::FileReadResult& r) { result = r; });
+    reader.drain();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(result->ok);
+    EXPECT_NE(result->error.find("is a directory"), std::string::npos) << result->error;
 }
 
 }  // namespace
