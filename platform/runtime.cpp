@@ -25,9 +25,10 @@ Runtime::~Runtime() {
 
 std::filesystem::path Runtime::assetPath(const std::string& name) const {
     auto shipped = config_.assetDir / name;
-    if (std::filesystem::exists(shipped)) return shipped;
+    std::error_code ec;  // a name too long for the file system is simply not there
+    if (std::filesystem::exists(shipped, ec)) return shipped;
     auto generated = config_.generatedAssetDir / name;
-    if (std::filesystem::exists(generated)) return generated;
+    if (std::filesystem::exists(generated, ec)) return generated;
     return shipped;
 }
 

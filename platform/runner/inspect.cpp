@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/file_text.h"
 #include "platform/load_context.h"
 #include "platform/registry.h"
 #include "platform/runner/script.h"
@@ -141,8 +142,8 @@ nlohmann::json dumpFields(const Component& component) {
 
 nlohmann::json parseScriptValue(const std::string& text) {
     if (text.empty()) return "";
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (!parsed.is_discarded() && !parsed.is_null()) return parsed;  // numbers, true/false, "strings", [lists], {records}
+    nlohmann::json parsed;
+    if (!parseJsonText(text, parsed) && !parsed.is_null()) return parsed;  // numbers, true/false, "strings", [lists], {records}
     return text;
 }
 
