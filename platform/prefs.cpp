@@ -254,6 +254,15 @@ void PrefsStore::load() {
 bool PrefsStore::keepAside(const std::string& text, const std::string& reason) {
     const std::string what = "prefs: " + file_.string() + ": " + reason;
     const std::vector<int> taken = asideNumbers(file_);
+    // A start that ended before its first save finds the same keys again: they are kept once.
+    if (!taken.empty()) {
+        const FileText newest = readRegularFile(asidePath(file_, taken.back()));
+        if (newest.text && *newest.text == text) {
+            log_.write(what + "; those keys are already kept in " + asidePath(file_, taken.back()).string() +
+                       " and the others are loaded");
+            return true;
+        }
+    }
     for (int n = taken.empty() ? 0 : taken.back() + 1, tries = 0; tries < 100; ++n, ++tries) {
         const fs::path aside = asidePath(file_, n);
         int error = 0;

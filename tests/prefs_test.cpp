@@ -291,6 +291,11 @@ TEST_F(PrefsTest, AKeyThatIsNotAStringIsKeptAsideAndEveryOtherKeyIsLoaded) {
         EXPECT_EQ(parsedFile(prefs), expected);
         PrefsStore again(prefs, log_);  // the next start finds nothing to set aside
         EXPECT_FALSE(fs::exists(sub / "prefs.json.corrupt.1"));
+        // A start that ends before it saves leaves the keys in place; the next one keeps them only once.
+        writeFile(prefs, cases[i].content);
+        PrefsStore { prefs, log_ };
+        PrefsStore { prefs, log_ };
+        EXPECT_FALSE(fs::exists(sub / "prefs.json.corrupt.1"));
     }
     EXPECT_TRUE(logMentions("GameServices.achievements"));
 }
