@@ -7,11 +7,14 @@
 
 #include "platform/object.h"
 #include "platform/runtime.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
 #include "services/ads_video.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
+#include "ui/lang_system.h"
 #include "vehicle/player_move.h"
 
 namespace game {
@@ -20,16 +23,6 @@ namespace {
 constexpr double kEndWaitSeconds = 3;
 constexpr float kFinishMargin = 8;  // the bar is full this far before the finish marker
 
-struct LevelRow {
-    std::string_view scene;
-    float reward;   // base reward
-    int raiseUpTo;  // finishing raises the level number when it is at most this
-};
-constexpr LevelRow kLevels[] = {
-    {"level_1_1", 200, 1},  {"level_1_2", 350, 2},  {"level_1_3", 500, 3},
-    {"level_2_1", 1400, 4}, {"level_2_2", 2450, 5}, {"level_2_3", 3500, 6},
-    {"level_3_1", 0, 7},    {"level_3_2", 0, 8},    {"level_3_3", 0, 9},
-};
 
 void setLabel(const cr::ObjectRef& object, const std::string& text) {
     if (auto* label = object ? object->getComponentInChildren<cr::Text>() : nullptr) label->setText(text);
@@ -37,16 +30,14 @@ void setLabel(const cr::ObjectRef& object, const std::string& text) {
 
 }  // namespace
 
-float baseRewardFor(const std::string& sceneName) {
-    for (const auto& row : kLevels)
-        if (row.scene == sceneName) return row.reward;
-    return 0;
+float baseRewardFor(const LevelTable& table, const std::string& sceneName) {
+    const LevelRow* row = table.byScene(sceneName);
+    return row ? row->reward : 0;
 }
 
-int raisedLevel(const std::string& sceneName, int level) {
-    for (const auto& row : kLevels)
-        if (row.scene == sceneName) return level <= row.raiseUpTo ? level + 1 : level;
-    return level;
+int raisedLevel(const LevelTable& table, const std::string& sceneName, int level) {
+    const LevelRow* row = table.byScene(sceneName);
+    return row && level <= row->raiseUpTo ? level + 1 : level;
 }
 
 int32_t earnedMoney(float progress, float reward) {
@@ -72,7 +63,8 @@ void LevelUI::onStart() {
     CarX = car->position().x;
     EndOfLevelX = finish->position().x - kFinishMargin;
     Cam = camera->ref();
-    money = baseRewardFor(scene.name());
+    watch.start(CarX);
+    money = baseRewardFor(levelTable(runtime()), scene.name());
 }
 
 void LevelUI::startMusic() {
@@ -106,11 +98,18 @@ void LevelUI::onFrame() {
     if (end) return;
     auto* car = Car->getComponent<PlayerMove>();
     if (!car) return;
-    // A failure wins over a finish in the same frame.
-    if ((car->Fuel <= 0 && car->TurboFuel <= 0) || car->car_broken)
-        startSequence(End(false));
-    else if (EndLevel)
-        startSequence(End(true));
+    CarReading reading;
+    reading.x = CarXX;
+    reading.rotation = Car->rotation();
+    auto* body = Car->getComponent<cr::RigidBody>();
+    reading.speed = body ? body->velocity().length() : 0;
+    reading.dry = car->Fuel <= 0 && car->TurboFuel <= 0;
+    reading.broken = car->car_broken;  // a wreck wins over a finish in the same frame
+    reading.finished = EndLevel;
+    const EndReason decided = watch.step(runtime().time().deltaTime, reading);
+    if (decided == EndReason::None) return;
+    reason = decided;
+    startSequence(End(decided == EndReason::Finish));
 }
 
 cr::Sequence LevelUI::End(bool check) {
@@ -135,7 +134,10 @@ cr::Sequence LevelUI::End(bool check) {
     if (check) {
         setLabel(TextGarageResume, "Продолжить");
         setLabel(TextInfoEnd, "Уровень пройден!");
-        record.level = raisedLevel(scene().name(), record.level);
+        const LevelTable& table = levelTable(runtime());
+        if (!table.levels.empty() && table.levels.back().scene == scene().name())  // the last level
+            setLabel(TextInfoEnd, campaignCompleteText(LangSystem::lng(runtime())));
+        record.level = raisedLevel(table, scene().name(), record.level);
         if (ads) ads->GameOver();
         record.ads = 0;
     } else {

@@ -8,6 +8,9 @@
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "level/attempt_watch.h"
+#include "level/end_reason.h"
+#include "state/level_table.h"
 
 namespace game {
 
@@ -23,6 +26,7 @@ public:
     std::vector<cr::AudioClipName> musicAudio;  // entry 0 is never chosen
     cr::MixerGroupName MusicGroup;
     bool EndLevel = false;  // set by the car when it enters the finish trigger
+    EndReason reason = EndReason::None;  // why the attempt ended, set when its end is decided
 
     void Pause();
     void Resume();
@@ -42,6 +46,7 @@ public:
     bool end = false;
     float money = 0;  // the level's base reward
     cr::Ref<cr::AudioSource> music;
+    AttemptWatch watch;  // decides when the attempt is over
 
 private:
     void startMusic();
@@ -49,10 +54,10 @@ private:
     void leaveLevel(const std::string& scene);
 };
 
-// Base reward of a level scene; 0 for scenes without one.
-float baseRewardFor(const std::string& sceneName);
-// Finishing `sceneName` at `level` raises it by one when the scene's bound allows it.
-int raisedLevel(const std::string& sceneName, int level);
+// Base reward of a level scene in the table; 0 for scenes without a row.
+float baseRewardFor(const LevelTable& table, const std::string& sceneName);
+// Finishing `sceneName` at `level` raises it by one when the scene's row allows it.
+int raisedLevel(const LevelTable& table, const std::string& sceneName, int level);
 // earned = progress × reward in single precision, rounded to the nearest integer with halves to even.
 int32_t earnedMoney(float progress, float reward);
 

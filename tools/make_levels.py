@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the nine level scenes (assets/scenes/level_W_N.json) from the table below: each level is its
-ground outline, its jumps (each with a slow-motion zone over the flight and a sign before it), its finish
-and its car. The camera, the backdrop, the car and the screen come from templates shared by every level.
+"""Writes the level scenes (assets/scenes/level_W_N.json) from the level table assets/data/levels.json, the
+one the game reads too: each level is its ground outline, its jumps (each with a slow-motion zone over the
+flight and a sign before it), its finish and its car. The camera, the world's backdrop, the car and the screen
+come from templates. A row's "terrain" says how its ground is shaped.
 
-    tools/make_levels.py            # all levels
+    tools/make_levels.py            # all levels, and the level map's nodes (assets/scenes/Map.json)
     tools/make_levels.py level_1_2  # one
 
 Run tools/jsonfmt.py on the output (the script does it) and commit the scenes: the game reads only them.
@@ -21,22 +22,18 @@ from level_terrain import level_1_1, smoothstep  # noqa: E402
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 MAX_SLOPE_DEG = 22  # what the starting car still climbs
 
-# Values a car drives with where the level number has no car of its own (levels 7 to 9).
-NO_CAR_INDEX = {"PlayerMove.MaxSpeed": 3000, "PlayerMove.Speed": 15, "PlayerMove.Fuel": 100,
-                "PlayerMove.TurboFuel": 60, "PlayerMove.Armor": 20, "PlayerMove.WeaponBullet": 25}
+TABLE = os.path.join(ROOT, "assets", "data", "levels.json")
 
-LEVELS = {
-    # name: (car, length to the finish, seed, hill amplitude, wavelength, jumps, no-car values)
-    "level_1_1": ("retro", 420, None, None, None, [134], False),
-    "level_1_2": ("retro", 500, 12, 1.6, 38, [150, 330], False),
-    "level_1_3": ("retro", 600, 13, 1.9, 40, [120, 280, 450], False),
-    "level_2_1": ("pickup", 600, 21, 2.0, 42, [160, 400], False),
-    "level_2_2": ("pickup", 700, 22, 2.2, 44, [140, 330, 520], False),
-    "level_2_3": ("pickup", 800, 23, 2.4, 46, [150, 360, 560, 700], False),
-    "level_3_1": ("pickup", 800, 31, 2.4, 44, [180, 420, 640], True),
-    "level_3_2": ("pickup", 900, 32, 2.6, 46, [160, 380, 600, 780], True),
-    "level_3_3": ("pickup", 1000, 33, 2.8, 48, [150, 350, 550, 750, 900], True),
-}
+
+def load_table():
+    """name -> (car template, backdrop template, terrain) for every level row, in play order."""
+    with open(TABLE, encoding="utf-8") as f:
+        table = json.load(f)
+    cars = table["cars"]
+    return {row["scene"]: (cars[row["car"]]["template"], row["backdrop"], row["terrain"]) for row in table["levels"]}
+
+
+LEVELS = load_table()
 
 
 # World actors, by template: how high above the ground its origin stands, and how often it turns up.
@@ -119,11 +116,12 @@ def outline(shape, start, end, jumps):
 
 
 def scene(name, with_actors=True):
-    car, length, seed, amplitude, wavelength, jumps, no_car = LEVELS[name]
-    shape = level_1_1 if seed is None else make_shape(length, seed, amplitude, wavelength, jumps)
+    car, backdrop, terrain = LEVELS[name]
+    length, seed, jumps = terrain["length"], terrain.get("seed"), terrain["jumps"]
+    shape = level_1_1 if seed is None else make_shape(length, seed, terrain["amplitude"], terrain["wavelength"], jumps)
     objects = [
         {"template": "level_camera"},
-        {"template": "backdrop"},
+        {"template": backdrop},
         {"name": "Land", "tag": "Land", "layer": 9, "components": [
             {"type": "EdgeChainCollider", "points": outline(shape, -12, length + 50, jumps), "material": "ground"},
             {"type": "TerrainRenderer", "earth": "#5B4A6B", "grass": "#A9D66A", "grassWidth": 0.35, "bottom": -30,
@@ -152,12 +150,10 @@ def scene(name, with_actors=True):
                         {"type": "SpriteRenderer", "sprite": "props/finish_flag.svg", "order": -4, "pivot": [0.5, 0.0]},
                         {"type": "BoxCollider", "isTrigger": True, "size": [2, 8], "offset": [0, 4]}]})
     overrides = {"PlayerMove.cam": "/Main Camera", "PlayerMove.TextBullet": "/Screen/Bullets"}
-    if no_car:
-        overrides.update(NO_CAR_INDEX)
-    objects.append({"template": f"cars/{car}", "position": [5, round(shape(5), 2) + 0.95], "set": overrides})
+    objects.append({"template": car, "position": [5, round(shape(5), 2) + 0.95], "set": overrides})
     objects.append({"template": "level_screen"})
     jumps_text = ", ".join(f"x = {j}" for j in jumps)
-    return {"comment": f"Level {name[6]}-{name[8]}: the {car} car, {length} m to the finish, jumps at {jumps_text}. "
+    return {"comment": f"Level {name[6]}-{name[8]}: the car {car}, {length} m to the finish, jumps at {jumps_text}. "
                        "Written by tools/make_levels.py.",
             "objects": objects}
 
@@ -166,9 +162,63 @@ def scene(name, with_actors=True):
 PROVING_GROUND = os.path.join(ROOT, "tests", "data", "scenes", "proving_ground.json")
 
 
+MAP = os.path.join(ROOT, "assets", "scenes", "Map.json")
+NODES_PER_ROW = 5
+
+
+def node_position(i):
+    """The road winds in rows of five, left to right and then back, each node a little up or down."""
+    row, k = divmod(i, NODES_PER_ROW)
+    x = -560 + 280 * k if row % 2 == 0 else 420 - 280 * k
+    y = (130 - 250 * row) + (60 if row % 2 == 0 else -60) * (k % 2)
+    return [x, y]
+
+
+def map_node(scene_name, position):
+    world, number = scene_name.split("_")[1:3]
+    return {"name": f"Level_{world}_{number}", "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": position, "sizeDelta": [150, 150]},
+        {"type": "Image", "sprite": "ui/level_node_locked.svg"},
+        {"type": "Button", "onClick": [{"target": ".", "call": "LevelNode.Play"}]},
+        {"type": "LevelNode", "scene": scene_name, "finishedSprite": "ui/level_node_done.svg",
+         "currentSprite": "ui/level_node.svg", "lockedSprite": "ui/level_node_locked.svg"}],
+        "children": [{"name": "Label", "components": [
+            {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 1],
+             "anchoredPosition": [0, -2], "sizeDelta": [200, 56]},
+            {"type": "Text", "text": f"{world}-{number}", "fontSize": 42, "color": "#ffffff", "align": "center",
+             "bold": True}]}]}
+
+
+def write_map():
+    """The map's nodes (one per level row, in play order) and the dots of the road between them."""
+    with open(MAP, encoding="utf-8") as f:
+        scene_map = json.load(f)
+    canvas = next(o for o in scene_map["objects"] if o["name"] == "Canvas")
+    panel = next(c for c in canvas["children"] if c["name"] == "MapPanel")
+    kept = [c for c in panel["children"] if not c["name"].startswith(("Level_", "Dot_"))]
+    positions = [node_position(i) for i in range(len(LEVELS))]
+    dots = []
+    for k, (a, b) in enumerate(zip(positions, positions[1:])):
+        for m in (1, 2):
+            dots.append({"name": f"Dot_{k}_{m}", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [round(a[0] + (b[0] - a[0]) * m / 3, 2), round(a[1] + (b[1] - a[1]) * m / 3, 2)],
+                 "sizeDelta": [18, 18]},
+                {"type": "Image", "color": "#ffd84acc", "raycastTarget": False}]})
+    nodes = [map_node(name, pos) for name, pos in zip(LEVELS, positions)]
+    panel["children"] = kept[:1] + dots + nodes + kept[1:]  # the title first, the close button last
+    note = " Its level nodes and the road's dots are written from the level table by tools/make_levels.py."
+    if note not in scene_map.get("comment", ""):
+        scene_map["comment"] = scene_map.get("comment", "") + note
+    with open(MAP, "w", encoding="utf-8") as f:
+        json.dump(scene_map, f, ensure_ascii=False)
+    return MAP
+
+
 def main():
     names = sys.argv[1:] or list(LEVELS)
-    paths = []
+    paths = [] if sys.argv[1:] else [write_map()]
     for name in names:
         path = os.path.join(ROOT, "assets", "scenes", name + ".json")
         with open(path, "w", encoding="utf-8") as f:

@@ -11,15 +11,14 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
+#include "state/level_table.h"
+#include "ui/lang_system.h"
 
 namespace game {
 namespace {
 
 constexpr int32_t kMoneyyAmount = 10000;
 
-constexpr std::array<std::string_view, 6> kLevelScenes{"level_1_1", "level_1_2", "level_1_3",
-                                                       "level_2_1", "level_2_2", "level_2_3"};
-constexpr std::array<std::string_view, 6> kAdvertAmounts{"200$", "350$", "500$", "1400$", "2450$", "3500$"};
 
 // The n-th component of type T on `object` and below it, in hierarchy order (the object's own first,
 // then each child's subtree in turn); null when there are fewer. Walks without collecting a list.
@@ -43,14 +42,14 @@ void show(const cr::ObjectRef& part) {
 
 }  // namespace
 
-std::string levelSceneFor(int32_t level) {
-    if (level < 1 || level > static_cast<int32_t>(kLevelScenes.size())) return {};
-    return std::string(kLevelScenes[level - 1]);
+std::string levelSceneFor(const LevelTable& table, int32_t level) {
+    const LevelRow* row = table.playedFor(level);
+    return row ? row->scene : std::string();
 }
 
-std::string advertAmountFor(int32_t level) {
-    if (level < 1 || level > static_cast<int32_t>(kAdvertAmounts.size())) return {};
-    return std::string(kAdvertAmounts[level - 1]);
+std::string advertAmountFor(const LevelTable& table, int32_t level) {
+    const LevelRow* row = table.playedFor(level);
+    return row ? std::to_string(row->advert) + "$" : std::string();
 }
 
 void GarageUI::onStart() {
@@ -60,8 +59,9 @@ void GarageUI::onStart() {
         runtime().log().write("error: GarageUI needs a SaveLoad on its own object; the garage shows and sells nothing");
         return;
     }
-    // Level numbers without a car (7 and above) keep the retro car.
-    if (auto car = CarIndexForLevel(store->json.level)) current_car = *car;
+    // The car of the level Play starts (the last level's once the campaign is complete); none below 1 keeps
+    // the retro car.
+    if (const LevelRow* played = levelTable(runtime()).playedFor(store->json.level)) current_car = played->car;
 
     Retro_armor_0 = cr::childRef(Car_retro, "Armor_0");
     Retro_armor_1 = cr::childRef(Car_retro, "Armor_1");
@@ -76,9 +76,26 @@ void GarageUI::onStart() {
     Pickup_turbo = cr::childRef(Car_pickup, "Turbo");
     Pickup_weapon = cr::childRef(Car_pickup, "Weapon");
     Pickup_cutter = cr::childRef(Car_pickup, "Cutter");
+
+    moreCarParts.clear();
+    for (const cr::ObjectRef& model : moreCars)
+        moreCarParts.push_back({cr::childRef(model, "Armor_0"), cr::childRef(model, "Armor_1"),
+                                cr::childRef(model, "Armor_2"), cr::childRef(model, "Turbo"),
+                                cr::childRef(model, "Weapon"), cr::childRef(model, "Cutter")});
+    if (moreCars.size() + 2 < static_cast<size_t>(kCarCount))
+        runtime().log().write("error: GarageUI has models for " + std::to_string(moreCars.size() + 2) + " of the " +
+                              std::to_string(kCarCount) + " cars; the others show no parts");
 }
 
 // ---------------------------------------------------------------- the shop
+
+// The level table's price factor for the car on sale, or the garage's formula where the table gives none.
+int32_t GarageUI::priceFactor() const {
+    const LevelTable& table = levelTable(runtime());
+    const size_t car = static_cast<size_t>(current_car);
+    if (car < table.cars.size() && table.cars[car].priceFactor) return *table.cars[car].priceFactor;
+    return formulaPriceFactor(current_car, ratio);
+}
 
 void GarageUI::buy(const UpgradeLadder& ladder) {
     SaveLoad* store = save.get();
@@ -89,7 +106,7 @@ void GarageUI::buy(const UpgradeLadder& ladder) {
 
     const std::optional<int> rung = rungOf(ladder, tiers, current_car, row[ladder.slot]);
     if (!rung || *rung >= ladder.steps) return;  // the last tier, or a value the ladder does not know
-    const int32_t price = stepPrice(ladder, *rung, current_car, ratio);
+    const int32_t price = stepPrice(ladder, *rung, priceFactor());
     if (record.money < price) return;
 
     row[ladder.slot] = rungValue(ladder, tiers, current_car, ladder.slot, *rung + 1);
@@ -132,7 +149,8 @@ void GarageUI::Del() {
 void GarageUI::Game() {
     SaveLoad* store = save.get();
     if (!store) return;
-    if (const std::string level = levelSceneFor(store->json.level); !level.empty()) runtime().requestLoad(level);
+    if (const std::string level = levelSceneFor(levelTable(runtime()), store->json.level); !level.empty())
+        runtime().requestLoad(level);
     store->SaveGame();
 }
 
@@ -156,6 +174,12 @@ void GarageUI::onFrame() {
     // Each model shows what its own row allows, whichever car is on sale.
     showParts(0, Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter);
     showParts(1, Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter);
+    for (size_t i = 0; i < moreCarParts.size() && i + 2 < static_cast<size_t>(kCarCount); ++i) {
+        const ModelParts& m = moreCarParts[i];
+        showParts(static_cast<int>(i + 2), m.armor0, m.armor1, m.armor2, m.turbo, m.weapon, m.cutter);
+    }
+    if (auto* caption = CompleteCaption ? CompleteCaption->getComponentInChildren<cr::Text>() : nullptr)
+        caption->setText(campaignCompleteText(LangSystem::lng(runtime())));
 
     showIndicator(MotorLvlUI, kMotorLadder);
     showIndicator(WheelsLvlUI, kWheelsLadder);
@@ -165,7 +189,7 @@ void GarageUI::onFrame() {
     showIndicator(TurboFuelLvlUI, kTurboFuelLadder);
     showIndicator(ArmorLvlUI, kArmorLadder);
 
-    if (const std::string amount = advertAmountFor(record.level); !amount.empty())
+    if (const std::string amount = advertAmountFor(levelTable(runtime()), record.level); !amount.empty())
         if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr) label->setText(amount);
 }
 
@@ -193,7 +217,7 @@ void GarageUI::showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder
         if (const cr::SpriteName* sprite = tierSprite(ladder.tierScale, rungImage(ladder, *rung)))
             image->setSprite(*sprite);
     if (auto* price = nthInChildren<cr::Text>(*indicator, 0))
-        price->setText(priceLabel(ladder, *rung, current_car, ratio));
+        price->setText(priceLabel(ladder, *rung, priceFactor()));
 }
 
 const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {

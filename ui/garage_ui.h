@@ -4,10 +4,12 @@
 // amount from the record every frame, and leads on to the level or the level map.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
 #include "ui/upgrade_ladder.h"
 
@@ -24,6 +26,15 @@ public:
     cr::ObjectRef Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter;
     cr::ObjectRef Car_pickup;
     cr::ObjectRef Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter;
+
+    // Models of the cars after the pickup (car index 2, 3, …), each with the same six named parts.
+    std::vector<cr::ObjectRef> moreCars;
+    struct ModelParts {
+        cr::ObjectRef armor0, armor1, armor2, turbo, weapon, cutter;
+    };
+    std::vector<ModelParts> moreCarParts;  // found at start-up, one per entry of moreCars
+
+    cr::ObjectRef CompleteCaption;  // the carousel's last panel: it says the campaign is complete
 
     cr::ObjectRef MoneyUI;  // its first text label shows the money
     cr::ObjectRef Ads;      // a text label: what the rewarded advert pays
@@ -57,15 +68,17 @@ public:
 
 private:
     void buy(const UpgradeLadder& ladder);
+    int32_t priceFactor() const;
     void showParts(int car, const cr::ObjectRef& armor0, const cr::ObjectRef& armor1, const cr::ObjectRef& armor2,
                    const cr::ObjectRef& turbo, const cr::ObjectRef& weapon, const cr::ObjectRef& cutter) const;
     void showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder& ladder) const;
     const cr::SpriteName* tierSprite(int scale, int image) const;
 };
 
-// The level scene that `Game` starts for a level number; empty for numbers without one (1..6 only).
-std::string levelSceneFor(int32_t level);
-// The rewarded advert's amount shown for a level number, "200$" … "3500$"; empty outside 1..6.
-std::string advertAmountFor(int32_t level);
+// The level scene that `Game` starts for a level number: its own row's, the last level's once the campaign
+// is complete, empty below 1.
+std::string levelSceneFor(const LevelTable& table, int32_t level);
+// The rewarded advert's amount shown for a level number ("200$"), by the same rows; empty below 1.
+std::string advertAmountFor(const LevelTable& table, int32_t level);
 
 }  // namespace game
