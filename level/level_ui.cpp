@@ -10,6 +10,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
 #include "services/ads_video.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
 #include "vehicle/player_move.h"
 
@@ -19,16 +20,6 @@ namespace {
 constexpr double kEndWaitSeconds = 3;
 constexpr float kFinishMargin = 8;  // the bar is full this far before the finish marker
 
-struct LevelRow {
-    std::string_view scene;
-    float reward;   // base reward
-    int raiseUpTo;  // finishing raises the level number when it is at most this
-};
-constexpr LevelRow kLevels[] = {
-    {"level_1_1", 200, 1},  {"level_1_2", 350, 2},  {"level_1_3", 500, 3},
-    {"level_2_1", 1400, 4}, {"level_2_2", 2450, 5}, {"level_2_3", 3500, 6},
-    {"level_3_1", 0, 7},    {"level_3_2", 0, 8},    {"level_3_3", 0, 9},
-};
 
 void setLabel(const cr::ObjectRef& object, const std::string& text) {
     if (auto* label = object ? object->getComponentInChildren<cr::Text>() : nullptr) label->setText(text);
@@ -36,16 +27,14 @@ void setLabel(const cr::ObjectRef& object, const std::string& text) {
 
 }  // namespace
 
-float baseRewardFor(const std::string& sceneName) {
-    for (const auto& row : kLevels)
-        if (row.scene == sceneName) return row.reward;
-    return 0;
+float baseRewardFor(const LevelTable& table, const std::string& sceneName) {
+    const LevelRow* row = table.byScene(sceneName);
+    return row ? row->reward : 0;
 }
 
-int raisedLevel(const std::string& sceneName, int level) {
-    for (const auto& row : kLevels)
-        if (row.scene == sceneName) return level <= row.raiseUpTo ? level + 1 : level;
-    return level;
+int raisedLevel(const LevelTable& table, const std::string& sceneName, int level) {
+    const LevelRow* row = table.byScene(sceneName);
+    return row && level <= row->raiseUpTo ? level + 1 : level;
 }
 
 int32_t earnedMoney(float progress, float reward) {
@@ -71,7 +60,7 @@ void LevelUI::onStart() {
     CarX = car->position().x;
     EndOfLevelX = finish->position().x - kFinishMargin;
     Cam = camera->ref();
-    money = baseRewardFor(scene.name());
+    money = baseRewardFor(levelTable(runtime()), scene.name());
 }
 
 void LevelUI::startMusic() {
@@ -134,7 +123,7 @@ cr::Sequence LevelUI::End(bool check) {
     if (check) {
         setLabel(TextGarageResume, "Продолжить");
         setLabel(TextInfoEnd, "Уровень пройден!");
-        record.level = raisedLevel(scene().name(), record.level);
+        record.level = raisedLevel(levelTable(runtime()), scene().name(), record.level);
         if (ads) ads->GameOver();
         record.ads = 0;
     } else {

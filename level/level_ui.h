@@ -8,6 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "state/level_table.h"
 
 namespace game {
 
@@ -48,10 +49,10 @@ private:
     void leaveLevel(const std::string& scene);
 };
 
-// Base reward of a level scene; 0 for scenes without one.
-float baseRewardFor(const std::string& sceneName);
-// Finishing `sceneName` at `level` raises it by one when the scene's bound allows it.
-int raisedLevel(const std::string& sceneName, int level);
+// Base reward of a level scene in the table; 0 for scenes without a row.
+float baseRewardFor(const LevelTable& table, const std::string& sceneName);
+// Finishing `sceneName` at `level` raises it by one when the scene's row allows it.
+int raisedLevel(const LevelTable& table, const std::string& sceneName, int level);
 // earned = progress × reward in single precision, rounded to the nearest integer with halves to even.
 int32_t earnedMoney(float progress, float reward);
 

@@ -1,6 +1,5 @@
 #include "services/ads_garage.h"
 
-#include <array>
 #include <limits>
 #include <sstream>
 
@@ -8,14 +7,12 @@
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
 
 namespace game {
 
 namespace {
-// The base rewards of levels 1 to 6, in level order.
-constexpr std::array<int32_t, 6> kRewards{200, 350, 500, 1400, 2450, 3500};
-
 std::string decimal(double amount) {
     std::ostringstream out;
     out << amount;
@@ -23,9 +20,9 @@ std::string decimal(double amount) {
 }
 }  // namespace
 
-int32_t AdsGarage::RewardForLevel(int32_t level) {
-    if (level < 1 || level > static_cast<int32_t>(kRewards.size())) return 0;
-    return kRewards[static_cast<size_t>(level - 1)];
+int32_t AdsGarage::RewardForLevel(const LevelTable& table, int32_t level) {
+    const LevelRow* row = table.playedFor(level);
+    return row ? row->advert : 0;
 }
 
 std::string AdsGarage::chosenUnitId() {
@@ -91,7 +88,7 @@ void AdsGarage::HandleUserEarnedReward(cr::ads::Ad&, const cr::ads::Reward& args
     runtime().log().write("ads");
     if (SaveLoad* store = object().getComponent<SaveLoad>()) {
         Save& record = store->json;
-        const int32_t reward = RewardForLevel(record.level);
+        const int32_t reward = RewardForLevel(levelTable(runtime()), record.level);
         // Money has no upper limit in play, but it must not wrap around.
         record.money = record.money > std::numeric_limits<int32_t>::max() - reward ? std::numeric_limits<int32_t>::max()
                                                                                     : record.money + reward;

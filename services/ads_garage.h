@@ -13,14 +13,17 @@ namespace cr {
 class Registry;
 }
 
+#include "state/level_table.h"
+
 namespace game {
 
 class AdsGarage : public cr::Component {
 public:
     bool Ads_test = false;  // true: the test unit serves this scene
 
-    // Money one watched advert pays at a level number: the level's base reward for levels 1 to 6, else 0.
-    static int32_t RewardForLevel(int32_t level);
+    // Money one watched advert pays at a level number: the advert amount of the level Play starts there
+    // (the last level's once the campaign is complete), 0 below 1. The garage's advert label shows the same.
+    static int32_t RewardForLevel(const LevelTable& table, int32_t level);
 
     void UserChoseToWatchAd();
     void CreateAndLoadRewardedAd();

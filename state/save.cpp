@@ -12,7 +12,7 @@ namespace {
 
 using Ladder = std::array<float, kTierCount>;
 
-// What the garage sells for each slot, tier 0 first. Both cars share the ladders; the pickup only costs more.
+// What the garage sells for each slot, tier 0 first. All cars share the ladders; the later cars only cost more.
 constexpr std::array<Ladder, kSlotCount> kLadders{{
     {1000, 1500, 2000, 2500, 3000, 0, 0, 0, 0, 0},  // MaxSpeed
     {0.3f, 0.5f, 0.7f, 0, 0, 0, 0, 0, 0, 0},        // Friction
@@ -24,18 +24,21 @@ constexpr std::array<Ladder, kSlotCount> kLadders{{
     {5, 10, 15, 20, 0, 0, 0, 0, 0, 0},              // Armor
 }};
 
-constexpr TierTable kTierTable{{kLadders, kLadders}};
+constexpr TierTable kTierTable{{kLadders, kLadders, kLadders}};
 
 constexpr std::array<std::array<float Save::*, kSlotCount>, kCarCount> kCarFields{{
     {&Save::car_0_0, &Save::car_0_1, &Save::car_0_2, &Save::car_0_3, &Save::car_0_4, &Save::car_0_5, &Save::car_0_6,
      &Save::car_0_7},
     {&Save::car_1_0, &Save::car_1_1, &Save::car_1_2, &Save::car_1_3, &Save::car_1_4, &Save::car_1_5, &Save::car_1_6,
      &Save::car_1_7},
+    {&Save::car_2_0, &Save::car_2_1, &Save::car_2_2, &Save::car_2_3, &Save::car_2_4, &Save::car_2_5, &Save::car_2_6,
+     &Save::car_2_7},
 }};
 
 constexpr std::array<std::array<std::string_view, kSlotCount>, kCarCount> kCarFieldNames{{
     {"car_0_0", "car_0_1", "car_0_2", "car_0_3", "car_0_4", "car_0_5", "car_0_6", "car_0_7"},
     {"car_1_0", "car_1_1", "car_1_2", "car_1_3", "car_1_4", "car_1_5", "car_1_6", "car_1_7"},
+    {"car_2_0", "car_2_1", "car_2_2", "car_2_3", "car_2_4", "car_2_5", "car_2_6", "car_2_7"},
 }};
 
 // The one list of stored members, in stored order; writing and reading both walk it.
@@ -213,10 +216,5 @@ SaveReadResult readSaveJson(std::string_view text) {
     return saveFromJson(parsed);
 }
 
-std::optional<int> CarIndexForLevel(int32_t level) {
-    if (level >= 1 && level <= 3) return 0;
-    if (level >= 4 && level <= 6) return 1;
-    return std::nullopt;
-}
 
 }  // namespace game

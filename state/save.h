@@ -14,7 +14,7 @@ namespace game {
 // Second index of the live grid and the tier table. Friction and DampingRatio are sold together as "wheels".
 enum UpgradeSlot : int { MaxSpeed = 0, Friction, DampingRatio, Speed, WeaponBullet, Fuel, TurboFuel, Armor };
 
-inline constexpr int kCarCount = 2;   // 0 retro car, 1 pickup
+inline constexpr int kCarCount = 3;   // 0 retro car, 1 pickup, 2 rover (the cars of assets/data/levels.json)
 inline constexpr int kSlotCount = 8;  // one per UpgradeSlot
 inline constexpr int kTierCount = 10;
 
@@ -56,10 +56,20 @@ struct Save {
     float car_1_6 = kSlotStartValues[TurboFuel];
     float car_1_7 = kSlotStartValues[Armor];
 
+    // Stored after the older members, so a record written before the rover existed reads these defaults.
+    float car_2_0 = kSlotStartValues[MaxSpeed];
+    float car_2_1 = kSlotStartValues[Friction];
+    float car_2_2 = kSlotStartValues[DampingRatio];
+    float car_2_3 = kSlotStartValues[Speed];
+    float car_2_4 = kSlotStartValues[WeaponBullet];
+    float car_2_5 = kSlotStartValues[Fuel];
+    float car_2_6 = kSlotStartValues[TurboFuel];
+    float car_2_7 = kSlotStartValues[Armor];
+
     // Never stored: always the built-in values.
     TierTable car_update = builtInTierTable();
 
-    // The named field car_<car>_<slot>. car must be 0..1 and slot 0..7 (std::out_of_range otherwise).
+    // The named field car_<car>_<slot>. car must be 0..2 and slot 0..7 (std::out_of_range otherwise).
     float& carSlot(int car, int slot);
     const float& carSlot(int car, int slot) const;
 
@@ -74,15 +84,12 @@ struct SaveReadResult {
     std::vector<std::string> problems;
 };
 
-// The stored form: one JSON object with the 23 members Language .. car_1_7 in declared order, no car_update.
+// The stored form: one JSON object with the 31 members Language .. car_2_7 in declared order, no car_update.
 nlohmann::ordered_json saveToJson(const Save& save);
 std::string writeSaveJson(const Save& save);
 
 // Defaults first, then every member present over them; unknown members are ignored. Never throws.
 SaveReadResult saveFromJson(const nlohmann::json& object);
 SaveReadResult readSaveJson(std::string_view text);
-
-// Levels come in threes per car: 1-3 the retro car, 4-6 the pickup, anything else no car.
-std::optional<int> CarIndexForLevel(int32_t level);
 
 }  // namespace game

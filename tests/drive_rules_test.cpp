@@ -64,25 +64,6 @@ TEST(Settlement, EarningsRoundHalvesToEven) {
     EXPECT_EQ(earnedMoney(0, 200), 0);
 }
 
-TEST(Settlement, BaseRewardAndLevelRaiseTables) {
-    struct Row {
-        const char* scene;
-        float reward;
-        int bound;
-    };
-    for (const Row& r : {Row{"level_1_1", 200, 1}, Row{"level_1_2", 350, 2}, Row{"level_1_3", 500, 3},
-                         Row{"level_2_1", 1400, 4}, Row{"level_2_2", 2450, 5}, Row{"level_2_3", 3500, 6},
-                         Row{"level_3_1", 0, 7}, Row{"level_3_2", 0, 8}, Row{"level_3_3", 0, 9}}) {
-        EXPECT_EQ(baseRewardFor(r.scene), r.reward) << r.scene;
-        EXPECT_EQ(raisedLevel(r.scene, r.bound), r.bound + 1) << r.scene;
-        EXPECT_EQ(raisedLevel(r.scene, 1), 2) << r.scene;
-        EXPECT_EQ(raisedLevel(r.scene, r.bound + 1), r.bound + 1) << r.scene;
-    }
-    EXPECT_EQ(raisedLevel("level_3_3", 9), 10);
-    EXPECT_EQ(raisedLevel("level_1_1", 4), 4);
-    EXPECT_EQ(raisedLevel("Garage", 1), 1);
-    EXPECT_EQ(baseRewardFor("Garage"), 0);
-}
 
 }  // namespace
 }  // namespace game

@@ -47,31 +47,38 @@ TEST_F(DriveTest, DefaultGridOnLevelOneGivesTheStartingCar) {
     EXPECT_EQ(p.motor_1->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
 }
 
-TEST_F(DriveTest, TheLevelNumberPicksTheRowAndPartsShowByTheirThresholds) {
+// The car's row is that of the level being driven, whatever the record's level number (a replay drives its
+// own world's car); a scene outside the level table falls back to the record's level number.
+TEST_F(DriveTest, TheDrivenLevelPicksTheRowAndPartsShowByTheirThresholds) {
     struct Case {
         const char* name;
+        const char* scene;  // level_1_1's content under this name
         int level;
+        int row;
         float armor, bullets, turbo;  // written into the row the level uses
         bool armor0, armor1, armor2, gun, turboUnit;
     };
     const Case cases[] = {
-        {"armour 14.9", 1, 14.9f, 0, 0, true, false, false, false, false},
-        {"armour 15", 2, 15, 0, 0, true, true, false, false, false},
-        {"armour 20, bullets 5", 3, 20, 5, 0, true, true, true, true, false},
-        {"bullets 4.9, turbo 10", 1, 5, 4.9f, 10, false, false, false, false, true},
-        {"pickup row", 5, 10, 25, 100, true, false, false, true, true},
+        {"armour 14.9", "level_1_1", 1, 0, 14.9f, 0, 0, true, false, false, false, false},
+        {"armour 15", "level_1_2", 2, 0, 15, 0, 0, true, true, false, false, false},
+        {"armour 20, bullets 5", "level_1_3", 3, 0, 20, 5, 0, true, true, true, true, false},
+        {"bullets 4.9, turbo 10", "level_1_1", 1, 0, 5, 4.9f, 10, false, false, false, false, true},
+        {"pickup row", "level_2_2", 5, 1, 10, 25, 100, true, false, false, true, true},
+        {"replay of world 1 at level 5", "level_1_2", 5, 0, 10, 0, 0, true, false, false, false, false},
+        {"replay of world 2 at level 10", "level_2_1", 10, 1, 15, 0, 0, true, true, false, false, false},
+        {"rover row", "level_3_2", 8, 2, 20, 10, 30, true, true, true, true, true},
+        {"outside the table: by level number", "proving", 8, 2, 15, 0, 0, true, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Save s = withLevel(c.level);
-        const int row = c.level >= 4 ? 1 : 0;
-        const int other = 1 - row;
-        s.carSlot(row, game::Armor) = c.armor;
-        s.carSlot(row, game::WeaponBullet) = c.bullets;
-        s.carSlot(row, game::TurboFuel) = c.turbo;
-        s.carSlot(row, game::MaxSpeed) = 2500;
-        s.carSlot(other, game::MaxSpeed) = 1500;  // the other car's row is never read
-        loadLevel("level_1_1", s);
+        for (int other = 0; other < game::kCarCount; ++other)
+            s.carSlot(other, game::MaxSpeed) = 1500;  // the other cars' rows are never read
+        s.carSlot(c.row, game::Armor) = c.armor;
+        s.carSlot(c.row, game::WeaponBullet) = c.bullets;
+        s.carSlot(c.row, game::TurboFuel) = c.turbo;
+        s.carSlot(c.row, game::MaxSpeed) = 2500;
+        loadLevelAs(c.scene, "level_1_1", s);
         EXPECT_EQ(pm().MaxSpeed, 2500);
         EXPECT_EQ(object("/Car/Armor_0")->activeSelf(), c.armor0);
         EXPECT_EQ(object("/Car/Armor_1")->activeSelf(), c.armor1);
@@ -82,10 +89,10 @@ TEST_F(DriveTest, TheLevelNumberPicksTheRowAndPartsShowByTheirThresholds) {
     }
 }
 
-TEST_F(DriveTest, ALevelNumberWithoutACarKeepsTheSceneValues) {
-    Save s = withLevel(7);
-    s.carSlot(0, game::Fuel) = 100;
-    loadLevel("level_1_1", s);
+TEST_F(DriveTest, ASceneOutsideTheTableAtALevelNumberWithoutACarKeepsTheSceneValues) {
+    Save s = withLevel(10);
+    for (int c = 0; c < game::kCarCount; ++c) s.carSlot(c, game::Fuel) = 100;
+    loadLevelAs("proving", "level_1_1", s);
     EXPECT_EQ(pm().Fuel, 10) << "the template's own value";
     EXPECT_EQ(pm().Armor, 5);
     EXPECT_EQ(pm().PhMat2D->friction(), 0.3f) << "the material keeps its own friction";

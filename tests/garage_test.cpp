@@ -3,6 +3,8 @@
 // money, erasing progress, and the ways on to the level and the map.
 #include <gtest/gtest.h>
 
+#include "state/level_table.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -119,7 +121,10 @@ const PurchaseCase kPurchases[] = {
     {"ArmorAtLastTier", 1, {{0, 7, 20}}, 10000, "Armor", {}, 10000, false},
     {"MotorOffTheLadder", 1, {{0, 0, 1750}}, 10000, "Motor", {}, 10000, false},
     {"GearBoxFirstStep", 1, {}, 100, "GearBox", {{0, 3, 6}}, 0, true},
-    {"NoCarLevelSellsTheRetroAtBasePrice", 9, {}, 100, "Motor", {{0, 0, 1500}}, 0, true},
+    {"RoverMotorCostsThirteenTimes", 9, {}, 1300, "Motor", {{2, 0, 1500}}, 0, true},
+    {"RoverFuelFirstStep", 7, {}, 650, "Fuel", {{2, 5, 20}}, 0, true},
+    {"CompleteCampaignSellsTheRover", 10, {}, 1300, "Motor", {{2, 0, 1500}}, 0, true},
+    {"LevelBelowOneSellsTheRetroAtBasePrice", 0, {}, 100, "Motor", {{0, 0, 1500}}, 0, true},
 };
 INSTANTIATE_TEST_SUITE_P(Table, GaragePurchaseTest, ::testing::ValuesIn(kPurchases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -292,26 +297,38 @@ TEST_F(GarageTest, TheMoneyLabelFollowsAPurchaseOnTheNextFrame) {
     EXPECT_EQ(priceOf("Motor"), "200 $");
 }
 
-TEST_F(GarageTest, TheAdvertLabelShowsTheRewardForLevelsOneToSix) {
+TEST_F(GarageTest, TheAdvertLabelShowsTheAdvertAmountOfTheLevelPlayStarts) {
     const std::pair<int, const char*> amounts[] = {{1, "200$"},  {2, "350$"},  {3, "500$"},
                                                    {4, "1400$"}, {5, "2450$"}, {6, "3500$"}};
     for (const auto& [level, amount] : amounts) {
         open(recordWith(level, 50));
         EXPECT_EQ(text("/Screen/TopBar/Advert/Ads"), amount) << "level " << level;
     }
+    // World 3 from the level table; once the campaign is complete, the last level's amount.
+    for (int level : {7, 8, 9, 10}) {
+        open(recordWith(level, 50));
+        const game::LevelTable& table = game::levelTable(*runtime);
+        const int row = std::min(level, 9);
+        EXPECT_EQ(text("/Screen/TopBar/Advert/Ads"), std::to_string(table.byNumber(row)->advert) + "$")
+            << "level " << level;
+    }
 }
 
-TEST_F(GarageTest, AtLevelNineTheRetroIsShownAtBasePricesAndTheAdvertLabelIsLeftAlone) {
-    open(recordWith(9, 50, {{1, 0, 3000}, {1, 7, 20}}));
-    const std::string sceneText = text("/Screen/TopBar/Advert/Ads");
+TEST_F(GarageTest, AtLevelNineTheRoverIsSoldAtThirteenTimesTheBasePrice) {
+    open(recordWith(9, 50, {{1, 0, 3000}, {2, 0, 2000}}));
+    EXPECT_EQ(garage().current_car, 2);
+    EXPECT_EQ(tierOf("Motor"), "ui/tiers/lvl_3_5.svg") << "the rover's own row";
+    EXPECT_EQ(priceOf("Motor"), "3900 $");
+    EXPECT_EQ(priceOf("Fuel"), "650 $");
+}
+
+TEST_F(GarageTest, BelowLevelOneTheRetroIsShownAndTheAdvertLabelIsLeftAlone) {
+    open(recordWith(0, 50, {{1, 0, 3000}, {1, 7, 20}}));
     EXPECT_EQ(garage().current_car, 0);
-    EXPECT_EQ(tierOf("Motor"), "ui/tiers/lvl_1_5.svg");
     EXPECT_EQ(priceOf("Motor"), "100 $");
-    EXPECT_EQ(priceOf("Fuel"), "50 $");
     object("/Screen/TopBar/Advert/Ads")->getComponent<cr::Text>()->setText("as before");
     frames(1);
     EXPECT_EQ(text("/Screen/TopBar/Advert/Ads"), "as before");
-    EXPECT_EQ(sceneText, "0$") << "the scene's own text: no advert pays at these levels";
 }
 
 TEST_F(GarageTest, AnOffLadderValueLeavesItsIndicatorAsItWas) {
@@ -410,16 +427,17 @@ TEST_F(GarageTest, PlayStartsTheLevelForTheLevelNumberWithTheRecordSavedFirst) {
 }
 
 TEST_F(GarageTest, PlayStartsTheLevelSceneOfTheLevelNumberAndAlwaysSaves) {
-    const std::pair<int, const char*> cases[] = {{5, "level_2_2"}, {6, "level_2_3"}, {7, "Garage"}};
+    const std::pair<int, const char*> cases[] = {{5, "level_2_2"}, {6, "level_2_3"}, {7, "level_3_1"},
+                                                 {9, "level_3_3"}, {10, "level_3_3"}, {0, "Garage"}};
     for (const auto& [level, sceneName] : cases) {
         SCOPED_TRACE("level " + std::to_string(level));
         open(recordWith(level, 50));
         markUnsaved();
         click("/Screen/Play");
         EXPECT_TRUE(savedSinceMark());
-        EXPECT_EQ(runtime->loadPending(), level <= 6);
+        EXPECT_EQ(runtime->loadPending(), level >= 1);
         frames(1);
-        EXPECT_EQ(scene().name(), sceneName) << "level 7 starts no scene: the garage stays";
+        EXPECT_EQ(scene().name(), sceneName) << "level 10 replays the last level; below 1 the garage stays";
     }
 }
 

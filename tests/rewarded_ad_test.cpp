@@ -3,6 +3,8 @@
 // level number and saved at once, the reload after a reward, and the refusals.
 #include <gtest/gtest.h>
 
+#include "state/level_table.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -78,10 +80,13 @@ protected:
 TEST_F(RewardedAdTest, AWatchedAdvertPaysByLevelNumberAndSavesAtOnce) {
     const struct {
         int level, paid;
-    } cases[] = {{1, 200}, {2, 350}, {3, 500}, {4, 1400}, {5, 2450}, {6, 3500}, {7, 0}, {9, 0}, {0, 0}};
-    for (const auto& c : cases) {
+    } cases[] = {{1, 200}, {2, 350}, {3, 500}, {4, 1400}, {5, 2450}, {6, 3500}, {7, -1}, {9, -1}, {10, -1}, {0, 0}};
+    for (auto c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         watch(atLevel(c.level), 5.2);
+        // World 3 pays its levels' amounts from the level table; past the last level, the last one's.
+        if (c.paid < 0) c.paid = game::levelTable(*runtime).byNumber(std::min(c.level, 9))->advert;
+        EXPECT_GT(c.paid, -1);
         EXPECT_EQ(count(kOpening), 1);
         EXPECT_EQ(count(kRewarded), 1);
         EXPECT_EQ(count("ads"), 1) << "the second line of the reward";

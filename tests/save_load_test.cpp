@@ -41,7 +41,7 @@ TEST_F(SaveLoadTest, FirstStartStoresTheDefaultRecordBeforeAnyOtherComponentStar
     load();
     EXPECT_TRUE(storedAtStart);
     const auto record = stored();
-    EXPECT_EQ(record.size(), 23u);
+    EXPECT_EQ(record.size(), 31u);
     EXPECT_EQ(record["money"], 50);
     EXPECT_EQ(record["level"], 1);
 }

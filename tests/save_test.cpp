@@ -1,4 +1,4 @@
-// The progress record: its stored JSON form, exact float round trips, tolerant reading and the car index rule.
+// The progress record: its stored JSON form, exact float round trips and tolerant reading.
 #include "state/save.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ TEST(SaveJson, NewRecordIsWrittenWithTheStoredMembersInOrderAndTheirDefaults) {
     const ordered_json stored = ordered_json::parse(text);
 
     std::vector<std::string> expectedNames{"Language", "LanguageId", "music", "sound", "money", "level", "ads"};
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int s = 0; s < 8; ++s) expectedNames.push_back(carName(c, s));
     std::vector<std::string> names;
     for (const auto& member : stored.items()) names.push_back(member.key());
@@ -56,7 +56,7 @@ TEST(SaveJson, NewRecordIsWrittenWithTheStoredMembersInOrderAndTheirDefaults) {
         EXPECT_TRUE(stored[integer].is_number_integer()) << integer << " must be written as an integer";
 
     const float start[8] = {1000, 0.3f, 0.5f, 3, 0, 10, 0, 5};
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int s = 0; s < 8; ++s) EXPECT_EQ(stored[carName(c, s)].get<float>(), start[s]) << carName(c, s);
 
     EXPECT_NE(text.find("\"car_0_1\":0.3,"), std::string::npos) << text;
@@ -71,28 +71,29 @@ TEST(SaveJson, FloatsAreSpelledWithTheFewestDigitsThatReadBackExactly) {
                                   {2.672e-42f, "2.672e-42"}, {-0.0f, "-0.0"}, {3.4e38f, "3.4e+38"}};
     for (const auto& c : cases) {
         Save save;
-        save.car_1_7 = c.value;
+        save.car_2_7 = c.value;
         const std::string text = writeSaveJson(save);
-        EXPECT_NE(text.find(std::string("\"car_1_7\":") + c.spelling + "}"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"car_2_7\":") + c.spelling + "}"), std::string::npos) << text;
     }
 }
 
 TEST(SaveJson, CarSlotReachesTheNamedFieldOfThatCarAndSlot) {
     Save save;
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int s = 0; s < 8; ++s) save.carSlot(c, s) = static_cast<float>(100 * c + s + 1);
     const ordered_json stored = saveToJson(save);
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int s = 0; s < 8; ++s) {
             EXPECT_EQ(stored[carName(c, s)].get<float>(), static_cast<float>(100 * c + s + 1)) << carName(c, s);
             EXPECT_EQ(&std::as_const(save).carSlot(c, s), &save.carSlot(c, s));
         }
     EXPECT_EQ(save.car_1_4, 105.0f);
-    EXPECT_THROW(save.carSlot(2, 0), std::out_of_range);
+    EXPECT_EQ(save.car_2_7, 208.0f);
+    EXPECT_THROW(save.carSlot(3, 0), std::out_of_range);
     EXPECT_THROW(save.carSlot(0, -1), std::out_of_range);
 }
 
-TEST(SaveTiers, BuiltInTableHoldsTheSameLaddersForBothCars) {
+TEST(SaveTiers, BuiltInTableHoldsTheSameLaddersForEveryCar) {
     const float ladders[8][10] = {
         {1000, 1500, 2000, 2500, 3000, 0, 0, 0, 0, 0},  {0.3f, 0.5f, 0.7f, 0, 0, 0, 0, 0, 0, 0},
         {0.5f, 0.4f, 0.3f, 0, 0, 0, 0, 0, 0, 0},        {3, 6, 9, 12, 15, 0, 0, 0, 0, 0},
@@ -101,7 +102,7 @@ TEST(SaveTiers, BuiltInTableHoldsTheSameLaddersForBothCars) {
     };
     const int tierCounts[8] = {5, 3, 3, 5, 5, 10, 10, 4};
     const TierTable& table = builtInTierTable();
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int s = 0; s < 8; ++s) {
             int leading = 0;
             while (leading < 10 && table[c][s][leading] != 0) ++leading;
@@ -121,7 +122,7 @@ TEST(SaveTiers, RecordReadFromTextCarriesTheBuiltInTableWhateverTheTextSays) {
 TEST(SaveTiers, DefaultGridMatchesTheRecordDefaults) {
     const Grid grid = defaultGrid();
     const Save save;
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < 3; ++c)
         for (int s = 0; s < 8; ++s) EXPECT_EQ(bitsOf(grid[c][s]), bitsOf(save.carSlot(c, s))) << carName(c, s);
 }
 
@@ -145,12 +146,12 @@ TEST(SaveFloats, AwkwardValuesReadBackWithIdenticalBits) {
                                      7.038531e-26f,
                                      -7.038531e-26f,
                                      123456789.0f};
-    // Sixteen car fields per record; spread the values over all of them in turn.
+    // Twenty-four car fields per record; spread the values over all of them in turn.
     for (std::size_t offset = 0; offset < awkward.size(); ++offset) {
         Save save;
-        for (int i = 0; i < 16; ++i) save.carSlot(i / 8, i % 8) = awkward[(offset + i) % awkward.size()];
+        for (int i = 0; i < 24; ++i) save.carSlot(i / 8, i % 8) = awkward[(offset + i) % awkward.size()];
         const Save back = throughText(save);
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < 24; ++i)
             EXPECT_EQ(bitsOf(back.carSlot(i / 8, i % 8)), bitsOf(save.carSlot(i / 8, i % 8)))
                 << carName(i / 8, i % 8) << " = " << save.carSlot(i / 8, i % 8);
     }
@@ -327,16 +328,46 @@ TEST(SaveJson, LanguageThatIsNotUtf8IsStillWrittenAsReadableJson) {
     EXPECT_EQ(read.record.Language.substr(0, 2), "ru");
 }
 
-TEST(CarIndex, LevelsComeInThreesPerCar) {
-    struct Case {
-        int32_t level;
-        std::optional<int> car;
-    };
-    const std::vector<Case> cases{{1, 0},  {2, 0},        {3, 0},        {4, 1},        {5, 1},
-                                  {6, 1},  {0, {}},       {7, {}},       {9, {}},       {10, {}},
-                                  {-1, {}}, {INT32_MIN, {}}, {INT32_MAX, {}}};
-    for (const auto& c : cases) EXPECT_EQ(CarIndexForLevel(c.level), c.car) << "level " << c.level;
+// The rover's members came after the first two cars': a record stored before them still reads, with the
+// rover's defaults, and a new record starts with exactly the older 23 members, so an older reader (which
+// ignores members it does not know) reads its own fields unchanged.
+TEST(SaveJson, RoverMembersFollowTheOlderOnesAndAreOptionalBothWays) {
+    Save save;
+    save.money = 777;
+    save.level = 8;
+    save.car_1_5 = 40;
+    save.car_2_0 = 2500;
+    save.car_2_6 = 30;
+    const ordered_json stored = ordered_json::parse(writeSaveJson(save));
+
+    ordered_json older = ordered_json::object();
+    std::vector<std::string> olderNames;
+    for (const auto& member : stored.items()) {
+        if (member.key().rfind("car_2_", 0) == 0) continue;
+        older[member.key()] = member.value();
+        olderNames.push_back(member.key());
+    }
+    ASSERT_EQ(olderNames.size(), 23u);
+    std::vector<std::string> firstNames;
+    for (const auto& member : stored.items())
+        if (firstNames.size() < 23) firstNames.push_back(member.key());
+    EXPECT_EQ(firstNames, olderNames) << "the rover's members must come after all older ones";
+
+    const SaveReadResult fromOlder = readSaveJson(older.dump());
+    EXPECT_TRUE(fromOlder.usable);
+    EXPECT_TRUE(fromOlder.problems.empty());
+    EXPECT_EQ(fromOlder.record.money, 777);
+    EXPECT_EQ(fromOlder.record.level, 8);
+    EXPECT_EQ(fromOlder.record.car_1_5, 40.0f);
+    const float start[8] = {1000, 0.3f, 0.5f, 3, 0, 10, 0, 5};
+    for (int s = 0; s < 8; ++s) EXPECT_EQ(bitsOf(fromOlder.record.carSlot(2, s)), bitsOf(start[s])) << s;
+
+    const Save back = throughText(save);
+    EXPECT_EQ(back, save);
+    EXPECT_EQ(back.car_2_0, 2500.0f);
+    EXPECT_EQ(back.car_2_6, 30.0f);
 }
+
 
 }  // namespace
 }  // namespace game

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the nine level scenes (assets/scenes/level_W_N.json) from the table below: each level is its
-ground outline, its jumps (each with a slow-motion zone over the flight and a sign before it), its finish
-and its car. The camera, the backdrop, the car and the screen come from templates shared by every level.
+"""Writes the level scenes (assets/scenes/level_W_N.json) from the level table assets/data/levels.json, the
+one the game reads too: each level is its ground outline, its jumps (each with a slow-motion zone over the
+flight and a sign before it), its finish and its car. The camera, the world's backdrop, the car and the screen
+come from templates. A row's "terrain" says how its ground is shaped.
 
     tools/make_levels.py            # all levels
     tools/make_levels.py level_1_2  # one
@@ -21,22 +22,18 @@ from level_terrain import level_1_1, smoothstep  # noqa: E402
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 MAX_SLOPE_DEG = 22  # what the starting car still climbs
 
-# Values a car drives with where the level number has no car of its own (levels 7 to 9).
-NO_CAR_INDEX = {"PlayerMove.MaxSpeed": 3000, "PlayerMove.Speed": 15, "PlayerMove.Fuel": 100,
-                "PlayerMove.TurboFuel": 60, "PlayerMove.Armor": 20, "PlayerMove.WeaponBullet": 25}
+TABLE = os.path.join(ROOT, "assets", "data", "levels.json")
 
-LEVELS = {
-    # name: (car, length to the finish, seed, hill amplitude, wavelength, jumps, no-car values)
-    "level_1_1": ("retro", 420, None, None, None, [134], False),
-    "level_1_2": ("retro", 500, 12, 1.6, 38, [150, 330], False),
-    "level_1_3": ("retro", 600, 13, 1.9, 40, [120, 280, 450], False),
-    "level_2_1": ("pickup", 600, 21, 2.0, 42, [160, 400], False),
-    "level_2_2": ("pickup", 700, 22, 2.2, 44, [140, 330, 520], False),
-    "level_2_3": ("pickup", 800, 23, 2.4, 46, [150, 360, 560, 700], False),
-    "level_3_1": ("pickup", 800, 31, 2.4, 44, [180, 420, 640], True),
-    "level_3_2": ("pickup", 900, 32, 2.6, 46, [160, 380, 600, 780], True),
-    "level_3_3": ("pickup", 1000, 33, 2.8, 48, [150, 350, 550, 750, 900], True),
-}
+
+def load_table():
+    """name -> (car template, backdrop template, terrain) for every level row, in play order."""
+    with open(TABLE, encoding="utf-8") as f:
+        table = json.load(f)
+    cars = table["cars"]
+    return {row["scene"]: (cars[row["car"]]["template"], row["backdrop"], row["terrain"]) for row in table["levels"]}
+
+
+LEVELS = load_table()
 
 
 # World actors, by template: how high above the ground its origin stands, and how often it turns up.
@@ -119,11 +116,12 @@ def outline(shape, start, end, jumps):
 
 
 def scene(name, with_actors=True):
-    car, length, seed, amplitude, wavelength, jumps, no_car = LEVELS[name]
-    shape = level_1_1 if seed is None else make_shape(length, seed, amplitude, wavelength, jumps)
+    car, backdrop, terrain = LEVELS[name]
+    length, seed, jumps = terrain["length"], terrain.get("seed"), terrain["jumps"]
+    shape = level_1_1 if seed is None else make_shape(length, seed, terrain["amplitude"], terrain["wavelength"], jumps)
     objects = [
         {"template": "level_camera"},
-        {"template": "backdrop"},
+        {"template": backdrop},
         {"name": "Land", "tag": "Land", "layer": 9, "components": [
             {"type": "EdgeChainCollider", "points": outline(shape, -12, length + 50, jumps), "material": "ground"},
             {"type": "TerrainRenderer", "earth": "#5B4A6B", "grass": "#A9D66A", "grassWidth": 0.35, "bottom": -30,
@@ -152,12 +150,10 @@ def scene(name, with_actors=True):
                         {"type": "SpriteRenderer", "sprite": "props/finish_flag.svg", "order": -4, "pivot": [0.5, 0.0]},
                         {"type": "BoxCollider", "isTrigger": True, "size": [2, 8], "offset": [0, 4]}]})
     overrides = {"PlayerMove.cam": "/Main Camera", "PlayerMove.TextBullet": "/Screen/Bullets"}
-    if no_car:
-        overrides.update(NO_CAR_INDEX)
-    objects.append({"template": f"cars/{car}", "position": [5, round(shape(5), 2) + 0.95], "set": overrides})
+    objects.append({"template": car, "position": [5, round(shape(5), 2) + 0.95], "set": overrides})
     objects.append({"template": "level_screen"})
     jumps_text = ", ".join(f"x = {j}" for j in jumps)
-    return {"comment": f"Level {name[6]}-{name[8]}: the {car} car, {length} m to the finish, jumps at {jumps_text}. "
+    return {"comment": f"Level {name[6]}-{name[8]}: the car {car}, {length} m to the finish, jumps at {jumps_text}. "
                        "Written by tools/make_levels.py.",
             "objects": objects}
 

@@ -11,15 +11,13 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
+#include "state/level_table.h"
 
 namespace game {
 namespace {
 
 constexpr int32_t kMoneyyAmount = 10000;
 
-constexpr std::array<std::string_view, 6> kLevelScenes{"level_1_1", "level_1_2", "level_1_3",
-                                                       "level_2_1", "level_2_2", "level_2_3"};
-constexpr std::array<std::string_view, 6> kAdvertAmounts{"200$", "350$", "500$", "1400$", "2450$", "3500$"};
 
 // The n-th component of type T on `object` and below it, in hierarchy order (the object's own first,
 // then each child's subtree in turn); null when there are fewer. Walks without collecting a list.
@@ -43,14 +41,14 @@ void show(const cr::ObjectRef& part) {
 
 }  // namespace
 
-std::string levelSceneFor(int32_t level) {
-    if (level < 1 || level > static_cast<int32_t>(kLevelScenes.size())) return {};
-    return std::string(kLevelScenes[level - 1]);
+std::string levelSceneFor(const LevelTable& table, int32_t level) {
+    const LevelRow* row = table.playedFor(level);
+    return row ? row->scene : std::string();
 }
 
-std::string advertAmountFor(int32_t level) {
-    if (level < 1 || level > static_cast<int32_t>(kAdvertAmounts.size())) return {};
-    return std::string(kAdvertAmounts[level - 1]);
+std::string advertAmountFor(const LevelTable& table, int32_t level) {
+    const LevelRow* row = table.playedFor(level);
+    return row ? std::to_string(row->advert) + "$" : std::string();
 }
 
 void GarageUI::onStart() {
@@ -60,8 +58,9 @@ void GarageUI::onStart() {
         runtime().log().write("error: GarageUI needs a SaveLoad on its own object; the garage shows and sells nothing");
         return;
     }
-    // Level numbers without a car (7 and above) keep the retro car.
-    if (auto car = CarIndexForLevel(store->json.level)) current_car = *car;
+    // The car of the level Play starts (the last level's once the campaign is complete); none below 1 keeps
+    // the retro car.
+    if (const LevelRow* played = levelTable(runtime()).playedFor(store->json.level)) current_car = played->car;
 
     Retro_armor_0 = cr::childRef(Car_retro, "Armor_0");
     Retro_armor_1 = cr::childRef(Car_retro, "Armor_1");
@@ -127,7 +126,8 @@ void GarageUI::Del() {
 void GarageUI::Game() {
     SaveLoad* store = save.get();
     if (!store) return;
-    if (const std::string level = levelSceneFor(store->json.level); !level.empty()) runtime().requestLoad(level);
+    if (const std::string level = levelSceneFor(levelTable(runtime()), store->json.level); !level.empty())
+        runtime().requestLoad(level);
     store->SaveGame();
 }
 
@@ -160,7 +160,7 @@ void GarageUI::onFrame() {
     showIndicator(TurboFuelLvlUI, kTurboFuelLadder);
     showIndicator(ArmorLvlUI, kArmorLadder);
 
-    if (const std::string amount = advertAmountFor(record.level); !amount.empty())
+    if (const std::string amount = advertAmountFor(levelTable(runtime()), record.level); !amount.empty())
         if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr) label->setText(amount);
 }
 

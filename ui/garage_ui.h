@@ -8,6 +8,7 @@
 #include "platform/assets.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
 #include "ui/upgrade_ladder.h"
 
@@ -63,9 +64,10 @@ private:
     const cr::SpriteName* tierSprite(int scale, int image) const;
 };
 
-// The level scene that `Game` starts for a level number; empty for numbers without one (1..6 only).
-std::string levelSceneFor(int32_t level);
-// The rewarded advert's amount shown for a level number, "200$" … "3500$"; empty outside 1..6.
-std::string advertAmountFor(int32_t level);
+// The level scene that `Game` starts for a level number: its own row's, the last level's once the campaign
+// is complete, empty below 1.
+std::string levelSceneFor(const LevelTable& table, int32_t level);
+// The rewarded advert's amount shown for a level number ("200$"), by the same rows; empty below 1.
+std::string advertAmountFor(const LevelTable& table, int32_t level);
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
 
 namespace game {
@@ -52,14 +53,11 @@ void ScrollCar::onStart() {
         panel.setLocalPosition({x, panel.localPosition().y});
     }
 
-    // The level group's panel: levels 1-3 the first, 4-6 the second, and so on.
-    selectedPanID = 0;
+    // The level's panel from the level table; the campaign-complete panel once every level is finished.
     const SaveLoad* store = Cam ? Cam->getComponent<SaveLoad>() : nullptr;
     const int32_t level = store ? store->json.level : 1;
     if (!store) runtime().log().write("error: ScrollCar's Cam has no SaveLoad; the row starts on the first panel");
-    if (level >= 4) selectedPanID = 1;
-    if (level >= 7) selectedPanID = 2;
-    if (level >= 10) selectedPanID = 3;
+    selectedPanID = levelTable(runtime()).panelFor(level);
     if (selectedPanID >= HistoryCount) {
         runtime().log().write("error: ScrollCar has no panel " + std::to_string(selectedPanID) +
                               " for level " + std::to_string(level) + "; it starts on the last one");

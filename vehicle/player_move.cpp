@@ -9,6 +9,7 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
+#include "state/level_table.h"
 #include "state/save_load.h"
 
 namespace game {
@@ -73,14 +74,18 @@ void PlayerMove::onStart() {
     if (motor_1) motor_1->setSuspension(Damping);
 }
 
-// Reads the car's row of the live grid; a level number without a car applies nothing.
+// Reads the car's row of the live grid: the car of the level scene being driven (a replay drives its own
+// world's car), or for a scene outside the level table the car of the record's level number; with neither,
+// nothing is applied.
 void PlayerMove::applyUpgrades() {
     SaveLoad* store = cam ? cam->getComponent<SaveLoad>() : nullptr;
     if (!store) {
         runtime().log().write("error: the car's camera object has no save store; no upgrades applied");
         return;
     }
-    const auto carIndex = CarIndexForLevel(store->json.level);
+    const LevelTable& table = levelTable(runtime());
+    const LevelRow* driven = table.byScene(scene().name());
+    const auto carIndex = driven ? std::optional<int>(driven->car) : table.CarIndexForLevel(store->json.level);
     if (!carIndex) return;
     const auto& row = store->car[*carIndex];
     MaxSpeed = row[UpgradeSlot::MaxSpeed];
