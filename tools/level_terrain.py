@@ -33,6 +33,82 @@ def level_1_1(x):
     return y
 
 
+# --- Hand-shaped features, laid on top of a level's generated hills -------------------------------------
+# Each feature is (kind, x where it starts, size): the generator adds feature_height(name, x) to the ground.
+#   climb  (x, length, rise):  a long, steep hill up to a plateau of `rise` metres and back down
+#   crater (x, width, depth):  a bowl with raised rims; the car rolls in and has to climb out
+#   drop   (x, height):        a short, steep step down by `height`, the ground then stays lower
+#   ramp   (x, length, lip):   a kicker up to a lip and a sudden fall behind it, without slow motion
+#   bumps  (x, length, size):  a stretch of short bumps that bounce the car
+FEATURES = {
+    "level_1_1": [("bumps", 62, 22, 0.28), ("crater", 196, 18, 1.4), ("climb", 250, 40, 3.2), ("ramp", 330, 12, 0.9)],
+    "level_1_2": [("climb", 60, 34, 2.6), ("crater", 212, 20, 1.8), ("bumps", 262, 26, 0.32), ("drop", 400, 2.2)],
+    "level_1_3": [("ramp", 60, 12, 1.0), ("climb", 180, 44, 4.0), ("crater", 340, 22, 2.0), ("bumps", 380, 30, 0.35),
+                  ("drop", 520, 2.6)],
+    "level_2_1": [("bumps", 60, 30, 0.35), ("climb", 240, 46, 4.2), ("crater", 320, 24, 2.2), ("ramp", 470, 14, 1.2)],
+    "level_2_2": [("climb", 60, 40, 3.6), ("crater", 230, 24, 2.4), ("drop", 400, 3.0), ("bumps", 430, 34, 0.4),
+                  ("climb", 590, 50, 4.6)],
+    "level_2_3": [("ramp", 60, 14, 1.2), ("crater", 240, 26, 2.6), ("climb", 440, 50, 5.0), ("bumps", 610, 36, 0.42),
+                  ("drop", 650, 3.2)],
+    "level_3_1": [("climb", 70, 44, 4.4), ("crater", 260, 26, 2.6), ("bumps", 320, 40, 0.45), ("climb", 500, 56, 5.4),
+                  ("drop", 700, 3.4)],
+    "level_3_2": [("crater", 70, 24, 2.4), ("climb", 240, 50, 5.0), ("ramp", 470, 14, 1.4), ("bumps", 510, 40, 0.48),
+                  ("climb", 680, 60, 5.8)],
+    "level_3_3": [("bumps", 60, 40, 0.45), ("climb", 210, 52, 5.4), ("crater", 420, 28, 2.8), ("drop", 600, 3.6),
+                  ("climb", 640, 60, 6.0), ("crater", 820, 28, 3.0)],
+}
+
+
+def feature_height(name, x):
+    y = 0.0
+    for kind, at, *size in FEATURES.get(name, []):
+        t = x - at
+        if kind == "climb":
+            length, rise = size
+            up, top = length * 0.4, length * 0.25
+            if 0 <= t < up:
+                y += rise * smoothstep(t / up)
+            elif up <= t < up + top:
+                y += rise
+            elif up + top <= t < length:
+                y += rise * (1 - smoothstep((t - up - top) / (length - up - top)))
+        elif kind == "crater":
+            width, depth = size
+            if 0 <= t < width:
+                u = t / width
+                y += -depth * math.sin(math.pi * u) ** 2 + 0.35 * depth * math.sin(2 * math.pi * u) ** 8
+        elif kind == "drop":
+            (height,) = size
+            y -= height * smoothstep(t / 3.0)
+        elif kind == "ramp":
+            length, lip = size
+            if 0 <= t < length:
+                y += lip * (t / length) ** 1.5
+            elif length <= t < length + 1.5:
+                y += lip * (1 - smoothstep((t - length) / 1.5))
+        elif kind == "bumps":
+            length, bump = size
+            if 0 <= t < length:
+                y += bump * math.sin(math.pi * t / 2.5) ** 2 * smoothstep(t / 3) * smoothstep((length - t) / 3)
+    return y
+
+
+def feature_spans(name):
+    """(start, end) of each feature, where the ground bends sharply and actors keep away."""
+    spans = []
+    for kind, at, *size in FEATURES.get(name, []):
+        spans.append((at - 4, at + (6 if kind == "drop" else size[0]) + 4))
+    return spans
+
+
+# --- How each world looks: backdrop art, sky and ground colours ---------------------------------------------
+WORLD_LOOK = {
+    1: {"sky": "background/sky.svg", "background": "#1B1537", "earth": "#5B4A6B", "grass": "#A9D66A"},
+    2: {"sky": "background/world_2/sky.svg", "background": "#37150F", "earth": "#7A4630", "grass": "#E0B45A"},
+    3: {"sky": "background/world_3/sky.svg", "background": "#0C2A30", "earth": "#3E5E6E", "grass": "#C8F0F4"},
+}
+
+
 LEVELS = {"level_1_1": (level_1_1, -12, 470)}
 
 

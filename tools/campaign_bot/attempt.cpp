@@ -1,6 +1,8 @@
 #include "tools/campaign_bot/attempt.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "level/level_ui.h"
 #include "platform/object.h"
@@ -68,7 +70,15 @@ Attempt playAttempt(cr::Runtime& runtime, Style style, const AttemptLimits& limi
     auto& time = runtime.time();
     const double start = time.time, startReal = time.unscaledTime;
     double lastProgress = start;
+    const bool trace = std::getenv("CRATERRUN_BOT_TRACE") != nullptr;  // a line a second, for tuning levels
+    double nextTrace = start;
     while (!level->end) {
+        if (trace && time.time >= nextTrace) {
+            nextTrace += 1;
+            std::printf("  t %5.1f  x %6.1f  y %5.1f  angle %6.1f  v %5.1f  fuel %5.1f  turbo %5.1f  armour %3.0f\n",
+                        time.time - start, carObject->position().x, carObject->position().y, carObject->rotation(),
+                        car->CurrentSpeed / 6, car->Fuel, car->TurboFuel, car->Armor);
+        }
         pilot.frame();
         runtime.frame(kFrame);
         if (runtime.activeScene() != scene) return a;

@@ -9,6 +9,7 @@
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "state/level_table.h"
 #include "state/save.h"
 #include "state/save_load.h"
 
@@ -53,7 +54,13 @@ Game::Game(const std::filesystem::path& dataDir, uint64_t seed) : actions(std::m
 
 Game::~Game() = default;
 
-int levelCount() { return 9; }
+int levelCount() {
+    static const int count = [] {
+        Game game(std::filesystem::temp_directory_path() / "craterrun_bot_table", 1);
+        return static_cast<int>(game::levelTable(*game.runtime).levels.size());
+    }();
+    return count;
+}
 
 std::string recordAt(int level, int32_t money) {
     game::Save record;

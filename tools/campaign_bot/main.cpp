@@ -3,6 +3,7 @@
 //   campaign_bot campaign [--player tilting|no-tilt] [--buy cheapest|fuel-motor] [--seed N] [--no-needs]
 //   campaign_bot first            level_1_1 with the starting car, and with one fuel upgrade
 //   campaign_bot full             every level with a fully upgraded car
+//   campaign_bot one N [--bare [no-tilt]]  level number N, fully upgraded (or not), a trace line a second
 // Exit status 0 when every campaign played is complete and every fully upgraded run finished.
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,15 @@ int main(int argc, char** argv) {
         return ok ? 0 : 1;
     }
     if (what == "first") return runFirst() ? 0 : 1;
+    if (what == "one" && argc > 2) {  // one fully upgraded attempt at level number N, with its trace
+        setenv("CRATERRUN_BOT_TRACE", "1", 1);
+        const int level = std::atoi(argv[2]);
+        const bool bare = argc > 3 && std::strcmp(argv[3], "--bare") == 0;
+        bot::printAttemptHeader();
+        bot::printAttempt(bot::playFromRecord(bot::recordAt(level, bare ? 0 : 1000000000),
+                                              argc > 4 ? bot::Style::NoTilt : bot::Style::Tilting, !bare, kData / "one"));
+        return 0;
+    }
     if (what == "full") return runFull() ? 0 : 1;
     if (what != "campaign") return usage();
     bot::CampaignOptions options;
