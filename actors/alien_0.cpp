@@ -117,12 +117,16 @@ void Alien_0::onCollisionBegin(const cr::Contact& contact) {
 
 void Alien_0::onTriggerBegin(cr::GameObject& other) {
     if (checkTrigger && other.tag() == "Cutter") startSequence(Cutter());
-    if (other.tag() != "Weapon" || !check || !Player) return;
-    auto* car = Player->getComponent<PlayerMove>();
-    if (!car || !(car->WeaponBullet > 0)) return;
-    car->WeaponBullet -= 1;
-    if (!HJ.empty()) HJ[0].reset();  // the joint stays; the next break check kills
+    if (other.tag() != "Weapon" || !Player) return;
+    if (auto* car = Player->getComponent<PlayerMove>()) takeShot(*car);
+}
+
+bool Alien_0::takeShot(PlayerMove& car) {
+    if (!check || HJ.empty() || !HJ[0] || !(car.WeaponBullet > 0)) return false;
+    car.WeaponBullet -= 1;
+    HJ[0].reset();  // the joint stays; the next break check kills
     if (Shot_Souse) Shot_Souse->play();
+    return true;
 }
 
 cr::Sequence Alien_0::Cutter() {

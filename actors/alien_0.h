@@ -17,6 +17,8 @@
 
 namespace game {
 
+class PlayerMove;
+
 class Alien_0 : public cr::Component {
 public:
     // Collision layers a dead alien's objects move between.
@@ -49,6 +51,10 @@ public:
     void onFrame() override;
     void onCollisionBegin(const cr::Contact& contact) override;
     void onTriggerBegin(cr::GameObject& other) override;
+    // The car's gun hits this alien: while it is alive and whole and the car has a bullet, one bullet is
+    // spent, the first joint is cleared (the next break check kills) and the shot sounds. False when nothing
+    // happened. The alien's own trigger and the gun zone both come here, so one alien costs one bullet.
+    bool takeShot(PlayerMove& car);
 
     // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
     cr::Sequence Cutter();

@@ -6,6 +6,7 @@
 
 #include "platform/object.h"
 #include "platform/runtime.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
@@ -60,6 +61,7 @@ void LevelUI::onStart() {
     CarX = car->position().x;
     EndOfLevelX = finish->position().x - kFinishMargin;
     Cam = camera->ref();
+    watch.start(CarX);
     money = baseRewardFor(levelTable(runtime()), scene.name());
 }
 
@@ -94,11 +96,18 @@ void LevelUI::onFrame() {
     if (end) return;
     auto* car = Car->getComponent<PlayerMove>();
     if (!car) return;
-    // A failure wins over a finish in the same frame.
-    if ((car->Fuel <= 0 && car->TurboFuel <= 0) || car->car_broken)
-        startSequence(End(false));
-    else if (EndLevel)
-        startSequence(End(true));
+    CarReading reading;
+    reading.x = CarXX;
+    reading.rotation = Car->rotation();
+    auto* body = Car->getComponent<cr::RigidBody>();
+    reading.speed = body ? body->velocity().length() : 0;
+    reading.dry = car->Fuel <= 0 && car->TurboFuel <= 0;
+    reading.broken = car->car_broken;  // a wreck wins over a finish in the same frame
+    reading.finished = EndLevel;
+    const EndReason decided = watch.step(runtime().time().deltaTime, reading);
+    if (decided == EndReason::None) return;
+    reason = decided;
+    startSequence(End(decided == EndReason::Finish));
 }
 
 cr::Sequence LevelUI::End(bool check) {

@@ -8,6 +8,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "level/attempt_watch.h"
+#include "level/end_reason.h"
 #include "state/level_table.h"
 
 namespace game {
@@ -24,6 +26,7 @@ public:
     std::vector<cr::AudioClipName> musicAudio;  // entry 0 is never chosen
     cr::MixerGroupName MusicGroup;
     bool EndLevel = false;  // set by the car when it enters the finish trigger
+    EndReason reason = EndReason::None;  // why the attempt ended, set when its end is decided
 
     void Pause();
     void Resume();
@@ -42,6 +45,7 @@ public:
     bool end = false;
     float money = 0;  // the level's base reward
     cr::Ref<cr::AudioSource> music;
+    AttemptWatch watch;  // decides when the attempt is over
 
 private:
     void startMusic();

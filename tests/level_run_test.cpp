@@ -44,15 +44,19 @@ TEST_F(LevelRunTest, ProgressOnlyGrowsAndIsFullEightUnitsBeforeTheFinish) {
     EXPECT_FALSE(level().end) << "full progress alone does not end the level";
 }
 
-TEST_F(LevelRunTest, AnEmptyTankEndsTheAttemptOnlyWhenTheTurboTankIsEmptyToo) {
+// Dry tanks end the attempt once the car has come to rest (a second below 0.3 m/s), not at once.
+TEST_F(LevelRunTest, AnEmptyTankEndsTheAttemptOnlyWhenTheTurboTankIsEmptyTooAndTheCarIsAtRest) {
     loadLevel("level_1_1");
+    frames(60);  // settle on the ground
     pm().Fuel = 0;
     pm().TurboFuel = 30;
-    frames(5);
+    frames(120);
     EXPECT_FALSE(level().end);
     pm().TurboFuel = -0.05f;
-    frames(1);
-    EXPECT_TRUE(level().end);
+    frames(30);
+    EXPECT_FALSE(level().end) << "at rest for less than a second";
+    EXPECT_LT(framesUntil([&] { return level().end; }, 60), 60);
+    EXPECT_EQ(level().reason, game::EndReason::OutOfFuel);
 }
 
 TEST_F(LevelRunTest, AFailureInTheSameFrameAsTheFinishEndsAsAFailureAndOnlyOnce) {
@@ -72,9 +76,10 @@ TEST_F(LevelRunTest, AFailureInTheSameFrameAsTheFinishEndsAsAFailureAndOnlyOnce)
 TEST_F(LevelRunTest, TheSettlementWaitsThreeSecondsOfGameTimeAndStandsStillWhilePaused) {
     loadLevel("level_1_1");
     setBar(0.5f);
-    failNow();
+    pm().car_broken = true;  // ends at once
     frames(1);
     ASSERT_TRUE(level().end);
+    EXPECT_EQ(level().reason, game::EndReason::Wrecked);
     level().Pause();
     frames(600);
     EXPECT_FALSE(object("/Screen/EndMenu")->activeSelf());

@@ -15,6 +15,7 @@
 #include "support/level_fixture.h"
 #include "platform/ui/graphics.h"
 #include "vehicle/cutter_sound.h"
+#include "vehicle/weapon.h"
 
 namespace crtest {
 namespace {
@@ -180,18 +181,44 @@ TEST_F(WalkerTest, AGunContactSpendsOneBulletAndKillsOnTheNextStep) {
     EXPECT_EQ(pm().WeaponBullet, 4) << "one bullet per alien";
 }
 
-TEST_F(WalkerTest, WithoutBulletsTheGunZoneStillTakesTheFirstJointButSpendsAndPlaysNothing) {
+// Without bullets the gun zone does nothing: the alien walks on through it, whole, until it strikes the car.
+TEST_F(WalkerTest, WithoutBulletsTheGunZoneLeavesTheAlienWholeAndSpendsAndPlaysNothing) {
     loadWithWalkers({28}, withGear(5, 5));
     pm().WeaponBullet = 0;
     placeCar(14, 0.95f);
-    ASSERT_LT(framesUntil([&] { return !alien().HJ[0]; }, 400), 400) << "the gun zone never cleared the joint";
-    EXPECT_EQ(joints(), 4) << "only the first joint";
-    for (int i = 1; i < 5; ++i) EXPECT_TRUE(alien().HJ[i]);
+    int framesInZone = 0;
+    framesUntil(
+        [&] {
+            const float ahead = walker().position().x - car().position().x;
+            if (alien().check && ahead > 1.5f && ahead < 6.5f) {
+                ++framesInZone;
+                EXPECT_TRUE(alien().HJ[0]) << "the gun zone took a joint without a bullet";
+            }
+            return !alien().check;
+        },
+        600);
+    EXPECT_GT(framesInZone, 5) << "the alien never walked inside the gun's reach";
     EXPECT_EQ(pm().WeaponBullet, 0);
     EXPECT_FALSE(alien().Shot_Souse->isPlaying());
-    framesUntil([&] { return !alien().check; }, 1);
-    EXPECT_FALSE(alien().check) << "the alien takes the cleared joint as its death";
-    EXPECT_FALSE(alien().Murder->isPlaying()) << "no sound of the break check";
+}
+
+// The gun zone's own report and the alien's both reach the one shot: one bullet, one cleared joint.
+TEST_F(WalkerTest, TheGunZoneShootsWithABulletAndSpendsExactlyOne) {
+    loadWithWalkers({28}, withGear(5, 5));
+    placeCar(14, 0.95f);
+    auto& zone = *objectAt(scene(), "/Car/Weapon").getComponent<game::Weapon>();
+    pm().WeaponBullet = 0;  // let it walk into the zone unshot
+    ASSERT_LT(framesUntil([&] { return walker().position().x - car().position().x < 6; }, 400), 400);
+    ASSERT_TRUE(alien().check);
+    pm().WeaponBullet = 5;
+    zone.onTriggerBegin(walker());  // as the gun zone reports the alien entering it
+    EXPECT_EQ(pm().WeaponBullet, 4);
+    EXPECT_TRUE(alien().Shot_Souse->isPlaying());
+    EXPECT_FALSE(alien().HJ[0]);
+    zone.onTriggerBegin(walker());
+    frames(60);
+    EXPECT_EQ(pm().WeaponBullet, 4) << "one bullet per alien, whichever side reports the hit";
+    EXPECT_FALSE(alien().check);
 }
 
 TEST_F(WalkerTest, ADeadAlienInTheGunZoneCostsNoBullet) {
@@ -213,7 +240,7 @@ TEST_F(WalkerTest, ADeadAlienInTheGunZoneCostsNoBullet) {
     }
     placeCar(walker().position().x - 4, 0.95f);
     frames(5);
-    EXPECT_FALSE(alien().HJ[0]) << "the gun zone met it";
+    EXPECT_TRUE(alien().HJ[0]) << "the gun zone leaves a dead alien alone";
     EXPECT_EQ(pm().WeaponBullet, 5);
     EXPECT_FALSE(alien().Shot_Souse->isPlaying());
 }

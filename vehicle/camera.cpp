@@ -1,6 +1,9 @@
 #include "vehicle/camera.h"
 
+#include <algorithm>
+
 #include "platform/object.h"
+#include "platform/render/ortho_camera.h"
 #include "platform/render/animator.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -12,6 +15,7 @@ constexpr float kDepth = -10;
 
 void Camera::onStart() {
     runtime().time().targetFrameRate = 60;
+    if (auto* view = object().getComponent<cr::OrthoCamera>()) halfWidth = view->orthographicSize * 16.0f / 9.0f;
     if (auto* found = scene().findWithTag("Car")) car = found->ref();
     if (!car) {
         runtime().log().write("error: the camera found no object tagged \"Car\"");
@@ -25,8 +29,10 @@ void Camera::onFrame() {
     const cr::Vec3 here = object().position();
     if (!car) return;
     const cr::Vec3 c = car->position();
-    // The camera's x minus the offset is the car's furthest x so far.
-    const float x = c.x > here.x - offset.x ? c.x + offset.x : here.x;
+    // The camera's x minus the offset is the car's furthest x so far, unless the car rolled back so far that
+    // it would leave the view: then the camera comes back with it.
+    float x = c.x > here.x - offset.x ? c.x + offset.x : here.x;
+    if (halfWidth > keepInView) x = std::min(x, c.x + halfWidth - keepInView);
     object().setPosition({x, c.y + offset.y, kDepth});
 
     auto* pm = car->getComponentInChildren<PlayerMove>();

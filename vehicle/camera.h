@@ -1,6 +1,6 @@
 #pragma once
-// Camera: follows the car's furthest point to the right (never scrolling back), follows it up and down,
-// and fires the turbo zoom while the turbo burns.
+// Camera: follows the car's furthest point to the right, follows it up and down, and fires the turbo zoom
+// while the turbo burns. It scrolls back only as far as needed to keep a car that rolls back in view.
 #include "platform/component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -11,12 +11,14 @@ class Camera : public cr::Component {
 public:
     cr::Vec2 offset{4, 0.9f};  // where the camera stands relative to the car
     bool cam_turbo = false;    // turbo-zoom latch
+    float keepInView = 3;      // a rolling-back car stays at least this far inside the view's left edge
 
     void CamTurbo();
     void onStart() override;
     void onFrame() override;
 
     cr::ObjectRef car;
+    float halfWidth = 0;  // of the view, from the camera object's OrthoCamera (16:9); 0 without one
 };
 
 }  // namespace game

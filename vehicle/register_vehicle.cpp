@@ -69,7 +69,9 @@ void registerVehicleComponents(cr::Registry& registry) {
     registry.add<Camera>("Camera")
         .field("offset", &Camera::offset)
         .field("cam_turbo", &Camera::cam_turbo)
+        .field("keepInView", &Camera::keepInView)
         .readOnly("car", &Camera::car)
+        .readOnly("halfWidth", &Camera::halfWidth)
         .op("CamTurbo", &Camera::CamTurbo);
 
     registry.add<ParallaxEffect>("ParallaxEffect")

@@ -1,6 +1,7 @@
 #pragma once
-// Weapon: the car's gun zone. A walking alien that enters it loses the first of its part joints, which the
-// alien takes as its death; bullets and the shot sound are the alien's side of the hit.
+// Weapon: the car's gun zone. A walking alien that enters it is shot while the car has bullets: one bullet
+// is spent and the alien loses the first of its part joints, which it takes as its death. Without bullets
+// the zone does nothing.
 #include "platform/component.h"
 
 namespace game {
