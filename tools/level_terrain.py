@@ -41,21 +41,22 @@ def level_1_1(x):
 #   ramp   (x, length, lip):   a kicker up to a lip and a sudden fall behind it, without slow motion
 #   bumps  (x, length, size):  a stretch of short bumps that bounce the car
 FEATURES = {
-    "level_1_1": [("bumps", 62, 22, 0.28), ("crater", 196, 18, 1.4), ("climb", 250, 40, 3.2), ("ramp", 330, 12, 0.9)],
-    "level_1_2": [("climb", 60, 34, 2.6), ("crater", 212, 20, 1.8), ("bumps", 262, 26, 0.32), ("drop", 400, 2.2)],
-    "level_1_3": [("ramp", 60, 12, 1.0), ("climb", 180, 44, 4.0), ("crater", 340, 22, 2.0), ("bumps", 380, 30, 0.35),
-                  ("drop", 520, 2.6)],
-    "level_2_1": [("bumps", 60, 30, 0.35), ("climb", 240, 46, 4.2), ("crater", 320, 24, 2.2), ("ramp", 470, 14, 1.2)],
-    "level_2_2": [("climb", 60, 40, 3.6), ("crater", 230, 24, 2.4), ("drop", 400, 3.0), ("bumps", 430, 34, 0.4),
-                  ("climb", 590, 50, 4.6)],
-    "level_2_3": [("ramp", 60, 14, 1.2), ("crater", 240, 26, 2.6), ("climb", 440, 50, 5.0), ("bumps", 610, 36, 0.42),
-                  ("drop", 650, 3.2)],
-    "level_3_1": [("climb", 70, 44, 4.4), ("crater", 260, 26, 2.6), ("bumps", 320, 40, 0.45), ("climb", 500, 56, 5.4),
-                  ("drop", 700, 3.4)],
-    "level_3_2": [("crater", 70, 24, 2.4), ("climb", 240, 50, 5.0), ("ramp", 470, 14, 1.4), ("bumps", 510, 40, 0.48),
-                  ("climb", 680, 60, 5.8)],
-    "level_3_3": [("bumps", 60, 40, 0.45), ("climb", 210, 52, 5.4), ("crater", 420, 28, 2.8), ("drop", 600, 3.6),
-                  ("climb", 640, 60, 6.0), ("crater", 820, 28, 3.0)],
+    "level_1_1": [("crater", 196, 20, 1.2), ("climb", 250, 40, 3.0), ("bumps", 298, 20, 0.26), ("ramp", 335, 12, 0.9)],
+    "level_1_2": [("climb", 60, 34, 2.6), ("crater", 212, 22, 1.5), ("bumps", 262, 26, 0.3), ("drop", 400, 2.2),
+                  ("climb", 440, 40, 3.0)],
+    "level_1_3": [("ramp", 60, 12, 1.0), ("climb", 180, 44, 3.8), ("crater", 340, 24, 1.7), ("bumps", 380, 30, 0.34),
+                  ("drop", 520, 2.6), ("bumps", 545, 30, 0.34), ("climb", 590, 44, 3.6)],
+    "level_2_1": [("bumps", 60, 30, 0.35), ("climb", 240, 46, 4.0), ("crater", 320, 26, 1.9)],
+    "level_2_2": [("climb", 60, 40, 3.6), ("crater", 230, 28, 2.0), ("drop", 400, 3.0), ("bumps", 430, 34, 0.4),
+                  ("climb", 590, 50, 4.4)],
+    "level_2_3": [("ramp", 60, 14, 1.2), ("crater", 240, 28, 2.1), ("climb", 440, 50, 4.8), ("bumps", 610, 36, 0.42),
+                  ("drop", 650, 3.2), ("crater", 780, 28, 2.0)],
+    "level_3_1": [("climb", 70, 56, 3.6), ("crater", 260, 30, 2.1), ("bumps", 320, 40, 0.42), ("climb", 500, 56, 5.0),
+                  ("drop", 580, 3.0)],
+    "level_3_2": [("crater", 70, 30, 2.2), ("climb", 240, 50, 4.8), ("ramp", 470, 14, 1.3), ("bumps", 510, 40, 0.45),
+                  ("climb", 680, 60, 5.4)],
+    "level_3_3": [("bumps", 60, 40, 0.45), ("climb", 210, 52, 5.0), ("crater", 420, 32, 2.4), ("drop", 600, 3.4),
+                  ("climb", 640, 60, 5.6), ("crater", 820, 32, 2.4)],
 }
 
 
@@ -76,7 +77,7 @@ def feature_height(name, x):
             width, depth = size
             if 0 <= t < width:
                 u = t / width
-                y += -depth * math.sin(math.pi * u) ** 2 + 0.35 * depth * math.sin(2 * math.pi * u) ** 8
+                y += -depth * math.sin(math.pi * u) ** 2 + 0.15 * depth * math.sin(2 * math.pi * u) ** 8
         elif kind == "drop":
             (height,) = size
             y -= height * smoothstep(t / 3.0)

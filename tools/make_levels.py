@@ -116,9 +116,9 @@ def outline(shape, start, end, jumps, spans=()):
     return points
 
 
-def scene(name, with_actors=True, with_features=True):
+def scene(name, with_actors=True, with_features=True, length=None):
     car, backdrop, terrain = LEVELS[name]
-    length, seed, jumps = terrain["length"], terrain.get("seed"), terrain["jumps"]
+    length, seed, jumps = length or terrain["length"], terrain.get("seed"), terrain["jumps"]
     hills = level_1_1 if seed is None else make_shape(length, seed, terrain["amplitude"], terrain["wavelength"], jumps)
     spans = feature_spans(name) if with_features else []
     shape = (lambda x: hills(x) + feature_height(name, x)) if with_features else hills
@@ -165,6 +165,7 @@ def scene(name, with_actors=True, with_features=True):
 
 # Tests put the actors they need on level_1_1's ground without the level's own actors.
 PROVING_GROUND = os.path.join(ROOT, "tests", "data", "scenes", "proving_ground.json")
+PROVING_GROUND_LENGTH = 420
 
 
 def main():
@@ -176,7 +177,8 @@ def main():
             json.dump(scene(name), f, ensure_ascii=False)
         paths.append(path)
     if "level_1_1" in names:
-        ground = scene("level_1_1", with_actors=False, with_features=False)
+        # The tests' ground keeps its own length whatever the first level's becomes.
+        ground = scene("level_1_1", with_actors=False, with_features=False, length=PROVING_GROUND_LENGTH)
         ground["comment"] = "level_1_1 without its actors, for tests. Written by tools/make_levels.py."
         os.makedirs(os.path.dirname(PROVING_GROUND), exist_ok=True)
         with open(PROVING_GROUND, "w", encoding="utf-8") as f:

@@ -27,8 +27,15 @@ void click(cr::Scene& scene, const char* path) {
     }
 }
 
-// Why the level run ended the attempt, from the car as it is in that frame.
+// Why the level run ended the attempt: its own word for it, else read off the car in that frame.
 std::string endReason(const game::LevelUI& level, const game::PlayerMove& car) {
+    switch (level.reason) {
+        case game::EndReason::Finish: return "Finish";
+        case game::EndReason::OutOfFuel: return "Out of fuel";
+        case game::EndReason::Wrecked: return "Wrecked";
+        case game::EndReason::Stuck: return "Stuck";
+        case game::EndReason::None: break;
+    }
     if (car.car_broken) return "Wrecked";
     if (level.EndLevel) return "Finish";
     if (car.Fuel <= 0 && car.TurboFuel <= 0) return "Out of fuel";

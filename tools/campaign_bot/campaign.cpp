@@ -27,6 +27,7 @@ bool inGarage(cr::Runtime& runtime) { return runtime.activeScene() && runtime.ac
 
 std::string boughtText(const std::vector<std::string>& bought) {
     if (bought.empty()) return "-";
+    if (bought.size() > 12) return "everything (" + std::to_string(bought.size()) + " steps)";
     std::string out;
     for (size_t i = 0; i < bought.size();) {
         size_t j = i;
