@@ -77,7 +77,9 @@ Attempt playAttempt(cr::Runtime& runtime, Style style, const AttemptLimits& limi
     auto& time = runtime.time();
     const double start = time.time, startReal = time.unscaledTime;
     double lastProgress = start;
-    const bool trace = std::getenv("CRATERRUN_BOT_TRACE") != nullptr;  // a line a second, for tuning levels
+    // A line a second, for tuning levels: CRATERRUN_BOT_TRACE=1 for every attempt, or a scene's name.
+    const char* traced = std::getenv("CRATERRUN_BOT_TRACE");
+    const bool trace = traced && (std::string(traced) == "1" || a.scene == traced);
     double nextTrace = start;
     while (!level->end) {
         if (trace && time.time >= nextTrace) {
