@@ -37,7 +37,7 @@ def level_1_1(x):
 # Each feature is (kind, x where it starts, size): the generator adds feature_height(name, x) to the ground.
 #   climb  (x, length, rise):  a long, steep hill up to a plateau of `rise` metres and back down
 #   crater (x, width, depth):  a bowl with raised rims; the car rolls in and has to climb out
-#   drop   (x, height):        a short, steep step down by `height`, the ground then stays lower
+#   drop   (x, height):        a steep step down by `height` over 6 m, the ground then stays lower
 #   ramp   (x, length, lip):   a kicker up to a lip and a sudden fall behind it, without slow motion
 #   bumps  (x, length, size):  a stretch of short bumps that bounce the car
 FEATURES = {
@@ -55,8 +55,8 @@ FEATURES = {
                   ("drop", 580, 3.0)],
     "level_3_2": [("crater", 70, 30, 2.2), ("climb", 240, 50, 4.8), ("ramp", 470, 14, 1.3), ("bumps", 510, 40, 0.3),
                   ("climb", 680, 60, 5.4)],
-    "level_3_3": [("bumps", 60, 40, 0.3), ("climb", 210, 52, 5.0), ("crater", 420, 32, 2.4), ("drop", 600, 2.6),
-                  ("climb", 630, 72, 5.2), ("crater", 820, 32, 2.2)],
+    "level_3_3": [("bumps", 60, 40, 0.3), ("climb", 210, 52, 5.0), ("crater", 420, 32, 2.4), ("ramp", 604, 12, 0.8),
+                  ("climb", 660, 54, 4.6), ("crater", 820, 32, 2.2)],
 }
 
 
@@ -80,7 +80,7 @@ def feature_height(name, x):
                 y += -depth * math.sin(math.pi * u) ** 2 + 0.15 * depth * math.sin(2 * math.pi * u) ** 8
         elif kind == "drop":
             (height,) = size
-            y -= height * smoothstep(t / 3.0)
+            y -= height * smoothstep(t / 6.0)
         elif kind == "ramp":
             length, lip = size
             if 0 <= t < length:
@@ -98,7 +98,7 @@ def feature_spans(name):
     """(start, end) of each feature, where the ground bends sharply and actors keep away."""
     spans = []
     for kind, at, *size in FEATURES.get(name, []):
-        spans.append((at - 4, at + (6 if kind == "drop" else size[0]) + 4))
+        spans.append((at - 4, at + (8 if kind == "drop" else size[0]) + 4))
     return spans
 
 
