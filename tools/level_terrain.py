@@ -36,33 +36,37 @@ def level_1_1(x):
 # --- Hand-shaped features, laid on top of a level's generated hills -------------------------------------
 # Each feature is (kind, x where it starts, size): the generator adds feature_height(name, x) to the ground.
 #   climb  (x, length, rise):  a long, steep hill up to a plateau of `rise` metres and back down
-#   crater (x, width, depth):  a bowl with raised rims; the car rolls in and has to climb out
+#   crater (x, width, depth):  a bowl the car rolls into and has to climb out of
 #   drop   (x, height):        a steep step down by `height` over 6 m, the ground then stays lower
 #   ramp   (x, length, lip):   a kicker up to a lip and a sudden fall behind it, without slow motion
 #   bumps  (x, length, size):  a stretch of short bumps that bounce the car
+#   grade  (x, degrees):       from x on the whole level climbs at this slope, so a car with dry tanks
+#                              rolls to a stop instead of coasting for a minute
 FEATURES = {
-    "level_1_1": [("crater", 196, 20, 1.2), ("climb", 250, 40, 3.0), ("bumps", 298, 20, 0.26), ("ramp", 335, 12, 0.9)],
-    "level_1_2": [("climb", 60, 34, 2.6), ("crater", 212, 22, 1.5), ("bumps", 262, 26, 0.3), ("drop", 400, 2.2),
+    "level_1_1": [("crater", 196, 28, 1.2), ("climb", 250, 40, 3.0), ("bumps", 298, 20, 0.26), ("ramp", 335, 12, 0.9)],
+    "level_1_2": [("climb", 60, 34, 2.6), ("crater", 212, 31, 1.5), ("bumps", 262, 26, 0.3), ("drop", 400, 2.2),
                   ("climb", 440, 40, 3.0)],
-    "level_1_3": [("ramp", 60, 12, 1.0), ("climb", 180, 44, 3.8), ("crater", 340, 24, 1.7), ("bumps", 380, 30, 0.3),
+    "level_1_3": [("ramp", 60, 12, 1.0), ("climb", 180, 44, 3.8), ("crater", 340, 34, 1.7), ("bumps", 380, 30, 0.3),
                   ("drop", 520, 2.6), ("bumps", 545, 30, 0.3), ("climb", 590, 44, 3.6)],
-    "level_2_1": [("bumps", 60, 30, 0.3), ("climb", 240, 46, 4.0), ("crater", 320, 26, 1.9)],
-    "level_2_2": [("climb", 60, 40, 3.6), ("crater", 230, 28, 2.0), ("drop", 400, 3.0), ("bumps", 430, 34, 0.3),
+    "level_2_1": [("bumps", 60, 30, 0.3), ("climb", 240, 46, 4.0), ("crater", 320, 36, 1.9)],
+    "level_2_2": [("climb", 60, 40, 3.6), ("crater", 230, 39, 2.0), ("drop", 400, 3.0), ("bumps", 430, 34, 0.3),
                   ("climb", 590, 50, 4.4)],
-    "level_2_3": [("ramp", 60, 14, 1.2), ("crater", 240, 28, 2.1), ("bumps", 288, 34, 0.3), ("climb", 440, 50, 4.8),
-                  ("drop", 640, 2.8), ("crater", 780, 30, 1.6)],
-    "level_3_1": [("climb", 70, 56, 3.6), ("crater", 260, 30, 2.1), ("bumps", 320, 40, 0.3), ("climb", 500, 56, 5.0),
-                  ("drop", 580, 3.0)],
-    "level_3_2": [("crater", 70, 30, 2.2), ("climb", 240, 50, 4.8), ("ramp", 470, 14, 1.3), ("bumps", 510, 40, 0.3),
+    "level_2_3": [("ramp", 60, 14, 1.2), ("crater", 240, 39, 2.1), ("bumps", 288, 34, 0.3), ("climb", 440, 50, 4.8),
+                  ("drop", 640, 2.8), ("crater", 780, 42, 1.6)],
+    "level_3_1": [("climb", 70, 56, 3.6), ("crater", 260, 42, 2.1), ("bumps", 320, 40, 0.3), ("climb", 490, 56, 5.0)],
+    "level_3_2": [("crater", 70, 42, 2.2), ("climb", 240, 50, 4.8), ("ramp", 470, 14, 1.3), ("bumps", 510, 40, 0.3),
                   ("climb", 680, 60, 5.4)],
-    "level_3_3": [("bumps", 60, 40, 0.3), ("climb", 210, 52, 5.0), ("crater", 420, 32, 2.4), ("ramp", 604, 12, 0.8),
-                  ("climb", 660, 54, 4.6), ("crater", 820, 32, 2.2)],
+    "level_3_3": [("bumps", 60, 40, 0.3), ("climb", 210, 52, 5.0), ("crater", 420, 45, 2.4), ("ramp", 604, 12, 0.8),
+                  ("climb", 660, 54, 4.6), ("crater", 820, 45, 2.2)],
 }
+
+
+GRADE = ("grade", 40, 2.0)  # every level climbs gently from its start
 
 
 def feature_height(name, x):
     y = 0.0
-    for kind, at, *size in FEATURES.get(name, []):
+    for kind, at, *size in FEATURES.get(name, []) + [GRADE]:
         t = x - at
         if kind == "climb":
             length, rise = size
@@ -77,7 +81,7 @@ def feature_height(name, x):
             width, depth = size
             if 0 <= t < width:
                 u = t / width
-                y += -depth * math.sin(math.pi * u) ** 2 + 0.15 * depth * math.sin(2 * math.pi * u) ** 8
+                y += -depth * math.sin(math.pi * u) ** 2
         elif kind == "drop":
             (height,) = size
             y -= height * smoothstep(t / 6.0)
@@ -87,6 +91,12 @@ def feature_height(name, x):
                 y += lip * (t / length) ** 1.5
             elif length <= t < length + 1.5:
                 y += lip * (1 - smoothstep((t - length) / 1.5))
+        elif kind == "grade":
+            (degrees,) = size
+            ease = 20.0  # metres over which the grade sets in
+            if t > 0:
+                run = t - ease / 2 if t > ease else t * t / (2 * ease)
+                y += math.tan(math.radians(degrees)) * run
         elif kind == "bumps":
             length, bump = size
             if 0 <= t < length:
@@ -98,6 +108,8 @@ def feature_spans(name):
     """(start, end) of each feature, where the ground bends sharply and actors keep away."""
     spans = []
     for kind, at, *size in FEATURES.get(name, []):
+        if kind == "grade":
+            continue
         spans.append((at - 4, at + (8 if kind == "drop" else size[0]) + 4))
     return spans
 
