@@ -13,6 +13,7 @@
 #include "services/ads_video.h"
 #include "state/level_table.h"
 #include "state/save_load.h"
+#include "ui/lang_system.h"
 #include "vehicle/player_move.h"
 
 namespace game {
@@ -132,7 +133,10 @@ cr::Sequence LevelUI::End(bool check) {
     if (check) {
         setLabel(TextGarageResume, "Продолжить");
         setLabel(TextInfoEnd, "Уровень пройден!");
-        record.level = raisedLevel(levelTable(runtime()), scene().name(), record.level);
+        const LevelTable& table = levelTable(runtime());
+        if (!table.levels.empty() && table.levels.back().scene == scene().name())  // the last level
+            setLabel(TextInfoEnd, campaignCompleteText(LangSystem::lng(runtime())));
+        record.level = raisedLevel(table, scene().name(), record.level);
         if (ads) ads->GameOver();
         record.ads = 0;
     } else {

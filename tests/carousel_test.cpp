@@ -17,7 +17,7 @@ namespace crtest {
 namespace {
 
 constexpr const char* kRow = "/Screen/Showroom/Row";
-const char* const kPanels[] = {"RetroPanel", "PickupPanel", "SoonPanel_3", "SoonPanel_4"};
+const char* const kPanels[] = {"RetroPanel", "PickupPanel", "RoverPanel", "CompletePanel"};
 constexpr float kPitch = 960;  // panel width 820 + gap 140 in the scene
 
 game::Save atLevel(int level) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "state/level_table.h"
+#include "ui/lang_system.h"
 
 #include <ostream>
 #include <string>
@@ -24,6 +25,7 @@ using game::Save;
 
 constexpr const char* kRetro = "/Screen/Showroom/Row/RetroPanel/Model/Car_retro";
 constexpr const char* kPickup = "/Screen/Showroom/Row/PickupPanel/Model/Car_pickup";
+constexpr const char* kRover = "/Screen/Showroom/Row/RoverPanel/Model/Car_rover";
 const char* const kParts[] = {"Armor_0", "Armor_1", "Armor_2", "Turbo", "Weapon", "Cutter"};
 
 // A record at `level` with `money`, the default grid changed by `cells` ({car, slot, value}).
@@ -353,7 +355,27 @@ TEST_F(GarageTest, EachModelShowsThePartsOfItsOwnRowWhicheverCarIsOnSale) {
         EXPECT_FALSE(shown(kPickup, "Turbo"));
         EXPECT_FALSE(shown(kPickup, "Weapon"));
         for (const char* part : kParts) EXPECT_FALSE(shown(kRetro, part)) << part;
+        for (const char* part : kParts) EXPECT_FALSE(shown(kRover, part)) << part;
     }
+}
+
+TEST_F(GarageTest, TheRoverModelShowsThePartsOfItsOwnRow) {
+    for (int level : {1, 8}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        open(recordWith(level, 50, {{2, 7, 20}, {2, 4, 5}, {2, 6, 10}}));
+        for (const char* part : kParts) EXPECT_TRUE(shown(kRover, part)) << part;
+        for (const char* part : kParts) EXPECT_FALSE(shown(kPickup, part)) << part;
+    }
+}
+
+// The carousel's last panel says the campaign is complete, in the language that has been read.
+TEST_F(GarageTest, TheLastPanelSaysTheCampaignIsComplete) {
+    open(recordWith(10, 50));
+    const char* caption = "/Screen/Showroom/Row/CompletePanel/Caption";
+    EXPECT_EQ(text(caption), "Кампания пройдена!") << "before any language file is read";
+    game::LangSystem::lng(*runtime).campaignComplete = "Campaign complete!";
+    frames(1);
+    EXPECT_EQ(text(caption), "Campaign complete!");
 }
 
 TEST_F(GarageTest, PartsAppearFromTheirThresholdsAndTheRefreshNeverHidesThem) {

@@ -154,4 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"ClimbsOut", "../scenes/Main", std::nullopt, "leaves the shipped files"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every shipped language has every text, the campaign's end included.
+TEST(ShippedLanguages, EachHoldsEveryText) {
+    for (const char* code : {"ru_RU", "en_US"}) {
+        std::ifstream in(std::filesystem::path(CRATERRUN_ASSET_DIR) / "Languages" / (std::string(code) + ".json"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const game::LangsParse parsed = game::parseLangs(text);
+        ASSERT_TRUE(parsed.texts) << code;
+        EXPECT_TRUE(parsed.problems.empty()) << code;
+        const game::Langs& t = *parsed.texts;
+        for (const std::string* member : {&t.menu, &t.settings, &t.lang, &t.play, &t.MusicTrue, &t.MusicFalse,
+                                          &t.SoundTrue, &t.SoundFalse, &t.campaignComplete})
+            EXPECT_FALSE(member->empty()) << code;
+    }
+}
+
 }  // namespace

@@ -120,7 +120,9 @@ TEST_F(LevelRunTest, FinishingRaisesTheLevelByTheTableAndResetsTheFailureCount) 
         setBar(1);
         level().EndLevel = true;
         ASSERT_LT(untilSettled(), 400);
-        EXPECT_EQ(label("/Screen/EndMenu/Title"), "Уровень пройден!");
+        // The last level's end panel says the whole campaign is complete.
+        EXPECT_EQ(label("/Screen/EndMenu/Title"),
+                  std::string(c.scene) == "level_3_3" ? "Кампания пройдена!" : "Уровень пройден!");
         EXPECT_EQ(label("/Screen/EndMenu/Button/Label"), "Продолжить");
         EXPECT_EQ(label("/Screen/EndMenu/Money"), "Получено денег: " + std::to_string(c.earned) + " $");
         const auto record = stored();

@@ -5,6 +5,10 @@
 #include "platform/render/animator.h"
 #include "platform/ui/ui_system.h"
 #include "support/menu_fixture.h"
+#include "level/level_ui.h"
+#include "platform/ui/slider.h"
+#include "ui/level_node.h"
+#include "vehicle/player_move.h"
 #include "support/run_binary.h"
 #include "ui/main_ui.h"
 #include "ui/map_ui.h"
@@ -189,19 +193,61 @@ protected:
     cr::GameObject& panel() { return object("/Canvas/MapPanel"); }
 };
 
-TEST_F(MenuFixture, TheMapDrawsTheLevelsOpenUpToTheRecordsLevel) {
-    game::Save record;
-    record.level = 4;
-    load("Map", record);
-    frames(1);
+TEST_F(MenuFixture, TheMapDrawsFinishedCurrentAndLockedLevelsApart) {
     const char* names[] = {"1_1", "1_2", "1_3", "2_1", "2_2", "2_3", "3_1", "3_2", "3_3"};
-    for (int i = 0; i < 9; ++i) {
-        const std::string node = std::string("/Canvas/MapPanel/Level_") + names[i];
-        const bool open = i < 4;
-        EXPECT_EQ(get<cr::Image>(node).sprite.name, open ? "ui/level_node.svg" : "ui/level_node_locked.svg") << node;
-        EXPECT_EQ(object(node + "/Label").activeSelf(), open) << node;
+    for (int level : {1, 4, 9, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game::Save record;
+        record.level = level;
+        start();
+        load("Map", record);
+        frames(1);
+        for (int i = 0; i < 9; ++i) {
+            const std::string node = std::string("/Canvas/MapPanel/Level_") + names[i];
+            const int number = i + 1;
+            const char* sprite = number < level ? "ui/level_node_done.svg"
+                                 : number == level ? "ui/level_node.svg" : "ui/level_node_locked.svg";
+            EXPECT_EQ(get<cr::Image>(node).sprite.name, sprite) << node;
+            EXPECT_EQ(object(node + "/Label").activeSelf(), number <= level) << node;
+        }
     }
     EXPECT_EQ(caption("/Canvas/MapPanel/Level_2_1"), "2-1");
+    EXPECT_EQ(game::nodeStateFor(3, 3), game::NodeState::Current);
+    EXPECT_EQ(game::nodeStateFor(2, 3), game::NodeState::Finished);
+    EXPECT_EQ(game::nodeStateFor(4, 3), game::NodeState::Locked);
+}
+
+// A tap on a finished or the current level starts it; the run there is a replay, paid but raising nothing.
+TEST_F(MenuFixture, TappingAnUnlockedNodeStartsItsLevelAndALockedOneDoesNothing) {
+    game::Save record;
+    record.level = 5;
+    record.money = 70;
+    record.car_1_0 = 2000;  // the pickup's motor, which level 1-2 must not drive with
+    load("Map", record);
+    frames(1);
+    tap("/Canvas/MapPanel/Level_2_3");  // locked
+    frames(2);
+    EXPECT_EQ(scene().name(), "Map");
+    tap("/Canvas/MapPanel/Level_1_2");  // finished
+    frames(2);
+    ASSERT_EQ(scene().name(), "level_1_2");
+    auto* level = scene().findComponent<game::LevelUI>();
+    auto* car = scene().findWithTag("Car")->getComponent<game::PlayerMove>();
+    ASSERT_TRUE(level && car);
+    EXPECT_EQ(car->MaxSpeed, 1000) << "the retro car's row drives level 1-2";
+    get<cr::Slider>("/Screen/PathX").setValue(1);
+    level->EndLevel = true;  // finished with a full bar
+    frames(5 * 60);
+    const game::Save after = game::readSaveJson(runtime->prefs().get("Save")).record;
+    EXPECT_EQ(after.money, 70 + 350) << "a replay pays";
+    EXPECT_EQ(after.level, 5) << "a replay raises nothing";
+    EXPECT_EQ(after.ads, 0);
+
+    load("Map", after);
+    frames(1);
+    tap("/Canvas/MapPanel/Level_2_2");  // the current level
+    frames(2);
+    EXPECT_EQ(scene().name(), "level_2_2");
 }
 
 TEST_F(LevelMap, HidesAndShowsItsPanel) {

@@ -4,7 +4,7 @@ one the game reads too: each level is its ground outline, its jumps (each with a
 flight and a sign before it), its finish and its car. The camera, the world's backdrop, the car and the screen
 come from templates. A row's "terrain" says how its ground is shaped.
 
-    tools/make_levels.py            # all levels
+    tools/make_levels.py            # all levels, and the level map's nodes (assets/scenes/Map.json)
     tools/make_levels.py level_1_2  # one
 
 Run tools/jsonfmt.py on the output (the script does it) and commit the scenes: the game reads only them.
@@ -168,9 +168,64 @@ PROVING_GROUND = os.path.join(ROOT, "tests", "data", "scenes", "proving_ground.j
 PROVING_GROUND_LENGTH = 420
 
 
+MAP = os.path.join(ROOT, "assets", "scenes", "Map.json")
+NODES_PER_ROW = 5
+
+
+def node_position(i):
+    """The road winds in rows of five, left to right and then back, each node a little up or down."""
+    row, k = divmod(i, NODES_PER_ROW)
+    x = -560 + 280 * k if row % 2 == 0 else 420 - 280 * k
+    y = (130 - 250 * row) + (60 if row % 2 == 0 else -60) * (k % 2)
+    return [x, y]
+
+
+def map_node(scene_name, position):
+    world, number = scene_name.split("_")[1:3]
+    return {"name": f"Level_{world}_{number}", "components": [
+        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+         "anchoredPosition": position, "sizeDelta": [150, 150]},
+        {"type": "Image", "sprite": "ui/level_node_locked.svg"},
+        {"type": "Button", "onClick": [{"target": ".", "call": "LevelNode.Play"}]},
+        {"type": "LevelNode", "scene": scene_name, "finishedSprite": "ui/level_node_done.svg",
+         "currentSprite": "ui/level_node.svg", "lockedSprite": "ui/level_node_locked.svg"}],
+        "children": [{"name": "Label", "components": [
+            {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 1],
+             "anchoredPosition": [0, -2], "sizeDelta": [200, 56]},
+            {"type": "Text", "text": f"{world}-{number}", "fontSize": 42, "color": "#ffffff", "align": "center",
+             "bold": True}]}]}
+
+
+def write_map():
+    """The map's nodes (one per level row, in play order) and the dots of the road between them."""
+    with open(MAP, encoding="utf-8") as f:
+        scene_map = json.load(f)
+    canvas = next(o for o in scene_map["objects"] if o["name"] == "Canvas")
+    panel = next(c for c in canvas["children"] if c["name"] == "MapPanel")
+    kept = [c for c in panel["children"] if not c["name"].startswith(("Level_", "Dot_"))]
+    positions = [node_position(i) for i in range(len(LEVELS))]
+    dots = []
+    for k, (a, b) in enumerate(zip(positions, positions[1:])):
+        for m in (1, 2):
+            dots.append({"name": f"Dot_{k}_{m}", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [round(a[0] + (b[0] - a[0]) * m / 3, 2), round(a[1] + (b[1] - a[1]) * m / 3, 2)],
+                 "sizeDelta": [18, 18]},
+                {"type": "Image", "color": "#ffd84acc", "raycastTarget": False}]})
+    nodes = [map_node(name, pos) for name, pos in zip(LEVELS, positions)]
+    panel["children"] = kept[:1] + dots + nodes + kept[1:]  # the title first, the close button last
+    panel["components"] = [c for c in panel["components"] if c["type"] != "LevelLocks"]
+    note = " Its level nodes and the road's dots are written from the level table by tools/make_levels.py."
+    if note not in scene_map.get("comment", ""):
+        scene_map["comment"] = scene_map.get("comment", "") + note
+    with open(MAP, "w", encoding="utf-8") as f:
+        json.dump(scene_map, f, ensure_ascii=False)
+    return MAP
+
+
 def main():
     names = sys.argv[1:] or list(LEVELS)
-    paths = []
+    paths = [] if sys.argv[1:] else [write_map()]
     for name in names:
         path = os.path.join(ROOT, "assets", "scenes", name + ".json")
         with open(path, "w", encoding="utf-8") as f:

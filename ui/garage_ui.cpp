@@ -12,6 +12,7 @@
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "state/level_table.h"
+#include "ui/lang_system.h"
 
 namespace game {
 namespace {
@@ -75,6 +76,15 @@ void GarageUI::onStart() {
     Pickup_turbo = cr::childRef(Car_pickup, "Turbo");
     Pickup_weapon = cr::childRef(Car_pickup, "Weapon");
     Pickup_cutter = cr::childRef(Car_pickup, "Cutter");
+
+    moreCarParts.clear();
+    for (const cr::ObjectRef& model : moreCars)
+        moreCarParts.push_back({cr::childRef(model, "Armor_0"), cr::childRef(model, "Armor_1"),
+                                cr::childRef(model, "Armor_2"), cr::childRef(model, "Turbo"),
+                                cr::childRef(model, "Weapon"), cr::childRef(model, "Cutter")});
+    if (moreCars.size() + 2 < static_cast<size_t>(kCarCount))
+        runtime().log().write("error: GarageUI has models for " + std::to_string(moreCars.size() + 2) + " of the " +
+                              std::to_string(kCarCount) + " cars; the others show no parts");
 }
 
 // ---------------------------------------------------------------- the shop
@@ -151,6 +161,12 @@ void GarageUI::onFrame() {
     // Each model shows what its own row allows, whichever car is on sale.
     showParts(0, Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter);
     showParts(1, Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter);
+    for (size_t i = 0; i < moreCarParts.size() && i + 2 < static_cast<size_t>(kCarCount); ++i) {
+        const ModelParts& m = moreCarParts[i];
+        showParts(static_cast<int>(i + 2), m.armor0, m.armor1, m.armor2, m.turbo, m.weapon, m.cutter);
+    }
+    if (auto* caption = CompleteCaption ? CompleteCaption->getComponentInChildren<cr::Text>() : nullptr)
+        caption->setText(campaignCompleteText(LangSystem::lng(runtime())));
 
     showIndicator(MotorLvlUI, kMotorLadder);
     showIndicator(WheelsLvlUI, kWheelsLadder);

@@ -4,6 +4,7 @@
 // amount from the record every frame, and leads on to the level or the level map.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/assets.h"
 #include "platform/component.h"
@@ -25,6 +26,15 @@ public:
     cr::ObjectRef Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter;
     cr::ObjectRef Car_pickup;
     cr::ObjectRef Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter;
+
+    // Models of the cars after the pickup (car index 2, 3, …), each with the same six named parts.
+    std::vector<cr::ObjectRef> moreCars;
+    struct ModelParts {
+        cr::ObjectRef armor0, armor1, armor2, turbo, weapon, cutter;
+    };
+    std::vector<ModelParts> moreCarParts;  // found at start-up, one per entry of moreCars
+
+    cr::ObjectRef CompleteCaption;  // the carousel's last panel: it says the campaign is complete
 
     cr::ObjectRef MoneyUI;  // its first text label shows the money
     cr::ObjectRef Ads;      // a text label: what the rewarded advert pays

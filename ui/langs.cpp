@@ -20,6 +20,7 @@ LangsParse parseLangs(std::string_view text) {
         {"menu", &Langs::menu},           {"settings", &Langs::settings},     {"lang", &Langs::lang},
         {"play", &Langs::play},           {"MusicTrue", &Langs::MusicTrue},   {"MusicFalse", &Langs::MusicFalse},
         {"SoundTrue", &Langs::SoundTrue}, {"SoundFalse", &Langs::SoundFalse},
+        {"campaignComplete", &Langs::campaignComplete},
     };
     for (const auto& [key, field] : members) {
         auto it = j.find(key);
@@ -31,6 +32,10 @@ LangsParse parseLangs(std::string_view text) {
     }
     out.texts = std::move(texts);
     return out;
+}
+
+std::string campaignCompleteText(const Langs& texts) {
+    return texts.campaignComplete.empty() ? "Кампания пройдена!" : texts.campaignComplete;
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// Langs: the menu captions of one language, as a language file (assets/Languages/CODE.json) holds them:
-// a JSON object with these eight string members. Members the file lacks stay empty; others are ignored.
+// Langs: the texts of one language, as a language file (assets/Languages/CODE.json) holds them: a JSON
+// object with these string members. Members the file lacks stay empty; others are ignored.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@ struct Langs {
     std::string MusicFalse;
     std::string SoundTrue;
     std::string SoundFalse;
+    std::string campaignComplete;  // the carousel's last panel and the end panel after the last level
 
     bool operator==(const Langs&) const = default;
 };
@@ -27,5 +28,8 @@ struct LangsParse {
 };
 
 LangsParse parseLangs(std::string_view json);
+
+// The campaign-complete text of `texts`, or the Russian one while no language file has been read.
+std::string campaignCompleteText(const Langs& texts);
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "ui/register_menus.h"
 
 #include "ui/lang_system.h"
-#include "ui/level_locks.h"
+#include "ui/level_node.h"
 #include "ui/main_ui.h"
 #include "ui/map_ui.h"
 #include "ui/setting_main.h"
@@ -13,7 +13,7 @@ void registerMenuComponents(cr::Registry& registry) {
     registerSettingMain(registry);
     registerMapUI(registry);
     registerLangSystem(registry);
-    registerLevelLocks(registry);
+    registerLevelNode(registry);
 }
 
 }  // namespace game

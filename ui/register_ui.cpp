@@ -24,6 +24,8 @@ void registerUiComponents(cr::Registry& registry) {
         .readOnly("Pickup_turbo", &GarageUI::Pickup_turbo)
         .readOnly("Pickup_weapon", &GarageUI::Pickup_weapon)
         .readOnly("Pickup_cutter", &GarageUI::Pickup_cutter)
+        .field("moreCars", &GarageUI::moreCars)
+        .field("CompleteCaption", &GarageUI::CompleteCaption)
         .field("MoneyUI", &GarageUI::MoneyUI)
         .field("Ads", &GarageUI::Ads)
         .readOnly("save", &GarageUI::save)
