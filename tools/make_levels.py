@@ -44,6 +44,8 @@ ACTORS = {
     "actors/walker": (0.62, 3),
     "actors/soldier_spawner": (0.95, 2),
 }
+# Aliens drawn larger than their templates, so a player reads them at a glance at driving speed.
+ACTOR_SCALE = {"actors/walker": 1.4}
 ACTOR_SPACING = 45  # metres between actors on open ground, on average
 
 
@@ -141,8 +143,11 @@ def scene(name, with_actors=True, with_features=True, length=None):
                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
                                        {"type": "SlowMo", "SlowMoTrue": 0.5}]})
     for kind, x in actor_placements(name, length, jumps, seed, spans) if with_actors else []:
-        clearance = ACTORS[kind][0]
+        scale = ACTOR_SCALE.get(kind, 1)
+        clearance = ACTORS[kind][0] * scale
         entry = {"template": kind, "position": [x, round(shape(x) + clearance, 2)]}
+        if scale != 1:
+            entry["scale"] = [scale, scale]
         if kind in ("actors/crate", "actors/beam"):  # laid along the slope, so their ends don't dig in
             slope = math.atan2(shape(x + 1) - shape(x - 1), 2)
             if abs(math.degrees(slope)) > 0.5:
