@@ -150,6 +150,11 @@ LevelTableParse parseLevelTable(std::string_view text) {
         CarRow car;
         std::optional<std::string> problem = row.is_object() ? readText(row, "name", car.name) : "is not an object";
         if (!problem) problem = readText(row, "template", car.templateName);
+        if (!problem && row.contains("priceFactor")) {
+            int64_t factor = 0;
+            problem = readWhole(row, "priceFactor", 1, 1000, factor);
+            car.priceFactor = static_cast<int32_t>(factor);
+        }
         // Cars are numbered by position, so a bad car row cannot be skipped without renumbering the rest.
         if (problem) return unusable("car row " + std::to_string(i) + " " + *problem);
         if (static_cast<int>(i) >= kCarCount) {

@@ -17,6 +17,7 @@ namespace game {
 struct CarRow {
     std::string name;      // "retro", "pickup", "rover"
     std::string templateName;  // scene template of the car, "cars/retro"
+    std::optional<int32_t> priceFactor;  // garage prices × this; none: the garage's own rule (1, 7, 13, …)
 };
 
 struct LevelRow {

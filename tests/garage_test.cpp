@@ -324,6 +324,28 @@ TEST_F(GarageTest, AtLevelNineTheRoverIsSoldAtThirteenTimesTheBasePrice) {
     EXPECT_EQ(priceOf("Fuel"), "650 $");
 }
 
+// A price factor in the level table's car row replaces the garage's own rule for that car.
+TEST_F(GarageTest, ACarRowsPriceFactorSetsItsPrices) {
+    const auto shipped = cr::RuntimeConfig{}.assetDir;
+    const auto assets = dir.path() / "assets";
+    std::filesystem::create_directories(assets / "data");
+    for (const auto& entry : std::filesystem::directory_iterator(shipped))
+        if (entry.path().filename() != "data")
+            std::filesystem::create_directory_symlink(entry.path(), assets / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(shipped / "data"))
+        std::filesystem::copy_file(entry.path(), assets / "data" / entry.path().filename());
+    auto table = nlohmann::json::parse(std::ifstream(shipped / game::kLevelTableFile));
+    table["cars"][2]["priceFactor"] = 4;
+    writeFile(assets / game::kLevelTableFile, table.dump());
+    makeTestRuntime(assets);
+    open(recordWith(8, 450));
+    EXPECT_EQ(priceOf("Motor"), "400 $");
+    EXPECT_EQ(priceOf("Fuel"), "200 $");
+    buy("Motor");
+    EXPECT_EQ(store().json.money, 50);
+    EXPECT_EQ(store().car[2][0], 1500);
+}
+
 TEST_F(GarageTest, BelowLevelOneTheRetroIsShownAndTheAdvertLabelIsLeftAlone) {
     open(recordWith(0, 50, {{1, 0, 3000}, {1, 7, 20}}));
     EXPECT_EQ(garage().current_car, 0);

@@ -121,6 +121,8 @@ TEST(LevelTable, MalformedFilesFallBackWithALineSayingWhy) {
              "completePanel": 1})", true, 1, "\"reward\""},
         {"a repeated scene", R"({"cars": [)" + car + R"(], "levels": [)" + good + ", " + good +
              R"(], "completePanel": 1})", true, 1, "repeats the scene"},
+        {"a price factor of 0", R"({"cars": [{"name": "retro", "template": "cars/retro", "priceFactor": 0}], "levels": [)" +
+             good + "]}", false, 9, "\"priceFactor\""},
         {"no complete panel", R"({"cars": [)" + car + R"(], "levels": [)" + good + "]}", true, 1, "completePanel"},
         {"a fourth car with no record members",
          R"({"cars": [)" + car + ", " + car + ", " + car + ", " + car + R"(], "levels": [)" + good +
@@ -144,6 +146,10 @@ TEST(LevelTable, MalformedFilesFallBackWithALineSayingWhy) {
     EXPECT_EQ(one.table.levels[0].backdrop, "b");
     EXPECT_EQ(one.table.completePanel, 4);
     EXPECT_EQ(one.table.playedFor(2)->scene, "a");  // a one-level campaign replays its level once complete
+    EXPECT_EQ(one.table.cars[0].priceFactor, std::nullopt);
+    const LevelTableParse priced = parseLevelTable(R"({"cars": [{"name": "r", "template": "t", "priceFactor": 4}],
+        "levels": [)" + good + R"(], "completePanel": 1})");
+    EXPECT_EQ(priced.table.cars[0].priceFactor, 4);
 }
 
 // The runtime's loader logs a broken or missing file and the game goes on with the built-in nine levels.

@@ -219,7 +219,6 @@ def write_map():
                 {"type": "Image", "color": "#ffd84acc", "raycastTarget": False}]})
     nodes = [map_node(name, pos) for name, pos in zip(LEVELS, positions)]
     panel["children"] = kept[:1] + dots + nodes + kept[1:]  # the title first, the close button last
-    panel["components"] = [c for c in panel["components"] if c["type"] != "LevelLocks"]
     note = " Its level nodes and the road's dots are written from the level table by tools/make_levels.py."
     if note not in scene_map.get("comment", ""):
         scene_map["comment"] = scene_map.get("comment", "") + note

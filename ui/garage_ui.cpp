@@ -89,6 +89,14 @@ void GarageUI::onStart() {
 
 // ---------------------------------------------------------------- the shop
 
+// The level table's price factor for the car on sale, or the garage's formula where the table gives none.
+int32_t GarageUI::priceFactor() const {
+    const LevelTable& table = levelTable(runtime());
+    const size_t car = static_cast<size_t>(current_car);
+    if (car < table.cars.size() && table.cars[car].priceFactor) return *table.cars[car].priceFactor;
+    return formulaPriceFactor(current_car, ratio);
+}
+
 void GarageUI::buy(const UpgradeLadder& ladder) {
     SaveLoad* store = save.get();
     if (!store) return;
@@ -98,7 +106,7 @@ void GarageUI::buy(const UpgradeLadder& ladder) {
 
     const std::optional<int> rung = rungOf(ladder, tiers, current_car, row[ladder.slot]);
     if (!rung || *rung >= ladder.steps) return;  // the last tier, or a value the ladder does not know
-    const int32_t price = stepPrice(ladder, *rung, current_car, ratio);
+    const int32_t price = stepPrice(ladder, *rung, priceFactor());
     if (record.money < price) return;
 
     row[ladder.slot] = rungValue(ladder, tiers, current_car, ladder.slot, *rung + 1);
@@ -204,7 +212,7 @@ void GarageUI::showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder
         if (const cr::SpriteName* sprite = tierSprite(ladder.tierScale, rungImage(ladder, *rung)))
             image->setSprite(*sprite);
     if (auto* price = nthInChildren<cr::Text>(*indicator, 0))
-        price->setText(priceLabel(ladder, *rung, current_car, ratio));
+        price->setText(priceLabel(ladder, *rung, priceFactor()));
 }
 
 const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {

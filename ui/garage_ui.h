@@ -68,6 +68,7 @@ public:
 
 private:
     void buy(const UpgradeLadder& ladder);
+    int32_t priceFactor() const;
     void showParts(int car, const cr::ObjectRef& armor0, const cr::ObjectRef& armor1, const cr::ObjectRef& armor2,
                    const cr::ObjectRef& turbo, const cr::ObjectRef& weapon, const cr::ObjectRef& cutter) const;
     void showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder& ladder) const;

@@ -4,6 +4,6 @@ class Registry;
 }
 
 namespace game {
-// The menus outside the garage: MainUI, setting_main, MapUI, LangSystem, and the map's LevelLocks.
+// The menus outside the garage: MainUI, setting_main, MapUI, LangSystem, and the map's LevelNode.
 void registerMenuComponents(cr::Registry& registry);
 }

@@ -16,16 +16,18 @@ std::optional<int> rungOf(const UpgradeLadder& ladder, const TierTable& tiers, i
     return std::nullopt;
 }
 
-int32_t stepPrice(const UpgradeLadder& ladder, int rung, int32_t car, int32_t ratio) {
+int32_t formulaPriceFactor(int32_t car, int32_t ratio) { return 1 + car * (ratio + 1); }
+
+int32_t stepPrice(const UpgradeLadder& ladder, int rung, int32_t factor) {
     const int32_t base = (rung + 1) * ladder.priceUnit;
-    return base * (1 + car * (ratio + 1));
+    return base * factor;
 }
 
 int rungImage(const UpgradeLadder& ladder, int rung) { return ladder.firstImage + rung; }
 
-std::string priceLabel(const UpgradeLadder& ladder, int rung, int32_t car, int32_t ratio) {
+std::string priceLabel(const UpgradeLadder& ladder, int rung, int32_t factor) {
     if (rung >= ladder.steps) return " ";
-    return std::to_string(stepPrice(ladder, rung, car, ratio)) + " $";
+    return std::to_string(stepPrice(ladder, rung, factor)) + " $";
 }
 
 }  // namespace game

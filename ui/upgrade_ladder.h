@@ -35,11 +35,14 @@ float rungValue(const UpgradeLadder& ladder, const TierTable& tiers, int car, in
 // The first rung, in ladder order, whose value equals `value` exactly; none for a value off the ladder.
 std::optional<int> rungOf(const UpgradeLadder& ladder, const TierTable& tiers, int car, float value);
 
-// Price for `car` of the step that starts at `rung`: its base price × (1 + car × (ratio + 1)).
-int32_t stepPrice(const UpgradeLadder& ladder, int rung, int32_t car, int32_t ratio);
+// The garage's own price factor of a car: 1 + car × (ratio + 1), so 1 for the retro car and 7 for the pickup.
+int32_t formulaPriceFactor(int32_t car, int32_t ratio);
+
+// Price of the step that starts at `rung` for a car of price factor `factor`: its base price × factor.
+int32_t stepPrice(const UpgradeLadder& ladder, int rung, int32_t factor);
 
 // What an indicator shows at `rung`: the tier image number and the price label (" " at the last rung).
 int rungImage(const UpgradeLadder& ladder, int rung);
-std::string priceLabel(const UpgradeLadder& ladder, int rung, int32_t car, int32_t ratio);
+std::string priceLabel(const UpgradeLadder& ladder, int rung, int32_t factor);
 
 }  // namespace game
