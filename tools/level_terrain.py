@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Prints the ground outline of a level as a JSON list of [x, y] points (metres), for the
-EdgeChainCollider of the level's "Land" object. A designer edits the sections below and pastes the output
-into the scene file; the game itself only reads the scene.
+"""The ground of the levels: the first level's hand-drawn outline, the hand-shaped features laid on every
+level's generated hills, and how each world looks. tools/make_levels.py reads all three; run as a script it
+prints the first level's bare outline as a JSON list of [x, y] points (metres). The game itself only reads
+the scenes the generator writes.
 
     tools/level_terrain.py level_1_1 > /tmp/points.json
 """
