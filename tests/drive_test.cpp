@@ -276,15 +276,16 @@ TEST_F(DriveTest, TheFinishIsRegisteredOnce) {
     loadLevel("level_1_1");
     frames(10);
     auto* finish = scene().findWithTag("End of level");
-    placeCar(finish->position().x, 1.0f);
+    const float x = finish->position().x, y = finish->position().y + 1.0f;  // the flag stands on the ground
+    placeCar(x, y);
     frames(5);
     EXPECT_TRUE(level().EndLevel);
     EXPECT_FALSE(pm().checkTrigger);
     EXPECT_EQ(body().linearDrag, 9);
     body().setLinearDrag(1);
-    placeCar(finish->position().x - 10, 1.0f);
+    placeCar(x - 10, y);
     frames(5);
-    placeCar(finish->position().x, 1.0f);
+    placeCar(x, y);
     frames(5);
     EXPECT_EQ(body().linearDrag, 1) << "a second pass does nothing";
 }

@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from level_terrain import level_1_1, smoothstep  # noqa: E402
+from level_terrain import WORLD_LOOK, feature_height, feature_spans, level_1_1, smoothstep  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..")
 MAX_SLOPE_DEG = 22  # what the starting car still climbs
@@ -44,10 +44,12 @@ ACTORS = {
     "actors/walker": (0.62, 3),
     "actors/soldier_spawner": (0.95, 2),
 }
+# Aliens drawn larger than their templates, so a player reads them at a glance at driving speed.
+ACTOR_SCALE = {"actors/walker": 1.4}
 ACTOR_SPACING = 45  # metres between actors on open ground, on average
 
 
-def actor_placements(name, length, jumps, seed):
+def actor_placements(name, length, jumps, seed, spans=()):
     """Actors along the open ground: none near the start, the jumps or the finish. Only the templates that
     exist are used, so a level is valid whatever has been built so far."""
     kinds = [k for k in ACTORS if os.path.exists(os.path.join(ROOT, "assets", "templates", k + ".json"))]
@@ -58,7 +60,7 @@ def actor_placements(name, length, jumps, seed):
     out = []
     x = 55.0
     while x < length - 40:
-        if not any(j - 40 <= x <= j + 55 for j in jumps):
+        if not any(j - 40 <= x <= j + 55 for j in jumps) and not any(a - 6 <= x <= b + 6 for a, b in spans):
             kind = rnd.choices(kinds, weights)[0]
             out.append((kind, round(x, 1)))
             if kind == "actors/barrel" and "actors/crate" in kinds:
@@ -104,40 +106,48 @@ def make_shape(length, seed, amplitude, wavelength, jumps):
     return lambda x: hills(x, a) * calm(x) + sum(jump_shape(x, j) for j in jumps)
 
 
-def outline(shape, start, end, jumps):
-    """Every metre, and every half metre around the jumps where the ground bends sharply."""
+def outline(shape, start, end, jumps, spans=()):
+    """Every metre, and every half metre around the jumps and features where the ground bends sharply."""
     points = [[start - 1, 12.0], [start, 0.0]]
     x = start + 1.0
     while x <= end:
         points.append([round(x, 2), round(shape(x), 3)])
-        x += 0.5 if any(j - 34 <= x < j + 46 for j in jumps) else 1.0
+        bends = any(j - 34 <= x < j + 46 for j in jumps) or any(a <= x < b for a, b in spans)
+        x += 0.5 if bends else 1.0
     points.append([end + 1, 12.0])
     return points
 
 
-def scene(name, with_actors=True):
+def scene(name, with_actors=True, with_features=True, length=None):
     car, backdrop, terrain = LEVELS[name]
-    length, seed, jumps = terrain["length"], terrain.get("seed"), terrain["jumps"]
-    shape = level_1_1 if seed is None else make_shape(length, seed, terrain["amplitude"], terrain["wavelength"], jumps)
+    length, seed, jumps = length or terrain["length"], terrain.get("seed"), terrain["jumps"]
+    hills = level_1_1 if seed is None else make_shape(length, seed, terrain["amplitude"], terrain["wavelength"], jumps)
+    spans = feature_spans(name) if with_features else []
+    shape = (lambda x: hills(x) + feature_height(name, x)) if with_features else hills
+    look = WORLD_LOOK[int(name[6])]
     objects = [
-        {"template": "level_camera"},
+        {"template": "level_camera", "set": {"Sky/SpriteRenderer.sprite": look["sky"],
+                                             "OrthoCamera.background": look["background"]}},
         {"template": backdrop},
         {"name": "Land", "tag": "Land", "layer": 9, "components": [
-            {"type": "EdgeChainCollider", "points": outline(shape, -12, length + 50, jumps), "material": "ground"},
-            {"type": "TerrainRenderer", "earth": "#5B4A6B", "grass": "#A9D66A", "grassWidth": 0.35, "bottom": -30,
-             "order": -10}]},
+            {"type": "EdgeChainCollider", "points": outline(shape, -12, length + 50, jumps, spans), "material": "ground"},
+            {"type": "TerrainRenderer", "earth": look["earth"], "grass": look["grass"], "grassWidth": 0.35,
+             "bottom": -30, "order": -10}]},
     ]
     for i, j in enumerate(jumps):
         suffix = "" if i == 0 else f"_{i + 1}"
         objects.append({"name": "SlowMoSign" + suffix, "position": [j - 30, round(shape(j - 30), 2) + 0.75],
                         "components": [{"type": "SpriteRenderer", "sprite": "props/slowmo_sign.svg", "order": -5}]})
-        objects.append({"name": "SlowMo" + suffix, "position": [j + 6, 2],
+        objects.append({"name": "SlowMo" + suffix, "position": [j + 6, round(shape(j - 24) + 2, 2)],
                         "comment": "A jump: time runs at half speed while the car flies through here.",
                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
                                        {"type": "SlowMo", "SlowMoTrue": 0.5}]})
-    for kind, x in actor_placements(name, length, jumps, seed) if with_actors else []:
-        clearance = ACTORS[kind][0]
+    for kind, x in actor_placements(name, length, jumps, seed, spans) if with_actors else []:
+        scale = ACTOR_SCALE.get(kind, 1)
+        clearance = ACTORS[kind][0] * scale
         entry = {"template": kind, "position": [x, round(shape(x) + clearance, 2)]}
+        if scale != 1:
+            entry["scale"] = [scale, scale]
         if kind in ("actors/crate", "actors/beam"):  # laid along the slope, so their ends don't dig in
             slope = math.atan2(shape(x + 1) - shape(x - 1), 2)
             if abs(math.degrees(slope)) > 0.5:
@@ -160,6 +170,7 @@ def scene(name, with_actors=True):
 
 # Tests put the actors they need on level_1_1's ground without the level's own actors.
 PROVING_GROUND = os.path.join(ROOT, "tests", "data", "scenes", "proving_ground.json")
+PROVING_GROUND_LENGTH = 420
 
 
 MAP = os.path.join(ROOT, "assets", "scenes", "Map.json")
@@ -225,7 +236,8 @@ def main():
             json.dump(scene(name), f, ensure_ascii=False)
         paths.append(path)
     if "level_1_1" in names:
-        ground = scene("level_1_1", with_actors=False)
+        # The tests' ground keeps its own length whatever the first level's becomes.
+        ground = scene("level_1_1", with_actors=False, with_features=False, length=PROVING_GROUND_LENGTH)
         ground["comment"] = "level_1_1 without its actors, for tests. Written by tools/make_levels.py."
         os.makedirs(os.path.dirname(PROVING_GROUND), exist_ok=True)
         with open(PROVING_GROUND, "w", encoding="utf-8") as f:
