@@ -9,7 +9,9 @@
 #include "platform/scene.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
 #include "services/ads_video.h"
+#include "ui/ui_sounds.h"
 #include "state/save_load.h"
 #include "vehicle/player_move.h"
 
@@ -46,6 +48,22 @@ int raisedLevel(const std::string& sceneName, int level) {
     for (const auto& row : kLevels)
         if (row.scene == sceneName) return level <= row.raiseUpTo ? level + 1 : level;
     return level;
+}
+
+const char* endReasonName(EndReason reason) {
+    switch (reason) {
+        case EndReason::Finish: return "Finish";
+        case EndReason::OutOfFuel: return "OutOfFuel";
+        case EndReason::Wrecked: return "Wrecked";
+        case EndReason::Stuck: return "Stuck";
+        case EndReason::None: break;
+    }
+    return "None";
+}
+
+std::string reasonText(cr::Runtime& runtime, EndReason reason) {
+    if (reason == EndReason::None) return {};
+    return cr::localText(runtime, std::string("end.reason.") + endReasonName(reason));
 }
 
 int32_t earnedMoney(float progress, float reward) {
@@ -106,10 +124,13 @@ void LevelUI::onFrame() {
     auto* car = Car->getComponent<PlayerMove>();
     if (!car) return;
     // A failure wins over a finish in the same frame.
-    if ((car->Fuel <= 0 && car->TurboFuel <= 0) || car->car_broken)
+    if ((car->Fuel <= 0 && car->TurboFuel <= 0) || car->car_broken) {
+        reason = car->car_broken ? EndReason::Wrecked : EndReason::OutOfFuel;
         startSequence(End(false));
-    else if (EndLevel)
+    } else if (EndLevel) {
+        reason = EndReason::Finish;
         startSequence(End(true));
+    }
 }
 
 cr::Sequence LevelUI::End(bool check) {
@@ -126,20 +147,25 @@ cr::Sequence LevelUI::End(bool check) {
     // Money has no upper limit in play, but it must not wrap around.
     record.money = record.money > std::numeric_limits<int32_t>::max() - earned ? std::numeric_limits<int32_t>::max()
                                                                                : record.money + earned;
-    setLabel(EndMenuMoney, "Получено денег: " + std::to_string(earnedMoney(progressBarValue(), money)) + " $");
+    setLabel(EndMenuMoney, cr::localText(runtime(), "end.money",
+                                         {{"money", std::to_string(earnedMoney(progressBarValue(), money))}}));
+    setLabel(TextReason, reasonText(runtime(), reason));
     store->SaveGame();
     if (EndMenu) EndMenu->setActive(true);
 
     auto* ads = Cam->getComponent<AdsVideo>();
     if (check) {
-        setLabel(TextGarageResume, "Продолжить");
-        setLabel(TextInfoEnd, "Уровень пройден!");
+        setLabel(TextGarageResume, cr::localText(runtime(), "end.continue"));
+        setLabel(TextInfoEnd, cr::localText(runtime(), "end.finished"));
+        const int before = record.level;
         record.level = raisedLevel(scene().name(), record.level);
+        UiSounds::play(Cam.get(), record.level > before ? &UiSounds::Unlock : &UiSounds::EndPanel);
         if (ads) ads->GameOver();
         record.ads = 0;
     } else {
-        setLabel(TextGarageResume, "Гараж");
-        setLabel(TextInfoEnd, "Кажется что-то с машиной...");
+        setLabel(TextGarageResume, cr::localText(runtime(), "end.garage"));
+        setLabel(TextInfoEnd, cr::localText(runtime(), "end.failed"));
+        UiSounds::play(Cam.get(), &UiSounds::EndPanel);
         if (record.ads == 2) {
             if (ads) ads->GameOver();
             record.ads = 0;

@@ -39,6 +39,8 @@ static FileReadResult readShipped(const std::filesystem::path& root, const std::
     return {true, text.str(), {}};
 }
 
+FileReadResult FileReader::readNow(const std::string& name) const { return readShipped(root_, name); }
+
 void FileReader::worker() {
     for (;;) {
         std::pair<std::string, Finished> job;

@@ -216,16 +216,19 @@ TEST_F(GameServices, AnUnlockedAchievementSurvivesARestart) {
 }
 
 TEST_F(GameServices, TheAchievementsScreenListsTheAchievementWithItsStateAndCloses) {
-    openMenu();
+    openMenu();  // an English device: the screen's texts come from the English file
     tap("/Canvas/Achievements");
     EXPECT_EQ(screen(), nullptr);  // signed-in players only
+    EXPECT_EQ(get<game::MainUI>("/Main Camera").status(), "menu.status.offline");
+    frames(1);
+    EXPECT_EQ(get<cr::Text>("/Canvas/Status").text, "Not signed in to the game service");
     frames(kSignInFrames);
 
     tap("/Canvas/Achievements");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->getComponent<gs::AchievementsPanel>()->rows(), 1);
-    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/Title").text, "Первый вход в игру");
-    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Не получено");
+    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/Title").text, "First login to the game");
+    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Locked");
     tap("/Canvas/Achievements");  // one screen at a time
     EXPECT_EQ(scene().findComponents<gs::AchievementsPanel>().size(), 1u);
 
@@ -234,8 +237,9 @@ TEST_F(GameServices, TheAchievementsScreenListsTheAchievementWithItsStateAndClos
     EXPECT_EQ(screen(), nullptr);
 
     tap("/Canvas/Unlock");
+    EXPECT_EQ(get<game::MainUI>("/Main Camera").status(), "menu.status.unlocked");
     tap("/Canvas/Achievements");
-    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Получено");
+    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Unlocked");
 }
 
 // --- the client's settings file ---

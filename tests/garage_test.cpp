@@ -216,7 +216,7 @@ struct IndicatorRow {
     int slot;
     float value;
     const char* sprite;
-    int base;  // 0: the last tier, price label " "
+    int base;  // 0: the last tier, price label "MAX"
 };
 
 // Every row of every indicator, in ladder order.
@@ -252,7 +252,7 @@ TEST_F(GarageTest, EveryIndicatorRowShowsItsTierImageAndTheNextPriceForTheCarOnS
             frames(1);
             EXPECT_EQ(tierOf(row.upgrade), std::string("ui/tiers/") + row.sprite + ".svg");
             const int price = row.base * (car == 1 ? 7 : 1);
-            EXPECT_EQ(priceOf(row.upgrade), row.base ? std::to_string(price) + " $" : " ");
+            EXPECT_EQ(priceOf(row.upgrade), row.base ? std::to_string(price) + " $" : "MAX");  // a finished ladder says so
         }
     }
 }

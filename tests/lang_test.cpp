@@ -32,9 +32,10 @@ TEST_P(FirstStart, PicksTheLanguageFromTheDeviceOnlyWhileNoneIsChosen) {
     EXPECT_EQ(store().json.Language, c.expectedLanguage);
     EXPECT_EQ(lng().play, c.expectedPlay);
     EXPECT_EQ(caption("/Canvas/Play"), c.expectedPlay);
-    // The automatic choice waits for the next save; the list position is not touched by it.
+    // The automatic choice waits for the next save. It moves the list position with it (LanguageId), so
+    // the list never names a language other than the one in force; a stored choice keeps its own.
     EXPECT_EQ(stored().Language, c.storedLanguage ? *c.storedLanguage : std::string("0"));
-    EXPECT_EQ(store().json.LanguageId, 2);
+    EXPECT_EQ(store().json.LanguageId, c.storedLanguage ? 2 : game::languageListEntry(c.expectedLanguage) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -160,7 +160,9 @@ struct ListCase {
 
 class LanguageList : public MenuFixture, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
+// The list shows the language whose texts are in force, whatever LanguageId says, so that picking the
+// other entry always changes the language.
+TEST_P(LanguageList, ShowsTheLanguageInForceWithoutChoosingIt) {
     const ListCase& c = GetParam();
     start("ru_RU");
     game::Save record;
@@ -176,8 +178,7 @@ TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, LanguageList,
                          ::testing::Values(ListCase{"Russian", 1, "ru_RU", 0, "Играть"}, ListCase{"English", 2, "en_US", 1, "Play"},
-                                           ListCase{"FreshRecordOnARussianDevice", 2, "0", 1, "Играть"},
-                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 0, "Play"}),
+                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 1, "Play"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class LevelMap : public MenuFixture {

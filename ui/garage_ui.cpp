@@ -11,11 +11,15 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
+#include "services/ads_garage.h"
+#include "ui/ui_sounds.h"
 
 namespace game {
 namespace {
 
 constexpr int32_t kMoneyyAmount = 10000;
+constexpr float kDimmedShade = 0.55f, kDimmedAlpha = 0.5f;  // an upgrade the money cannot buy yet
 
 constexpr std::array<std::string_view, 6> kLevelScenes{"level_1_1", "level_1_2", "level_1_3",
                                                        "level_2_1", "level_2_2", "level_2_3"};
@@ -97,6 +101,7 @@ void GarageUI::buy(const UpgradeLadder& ladder) {
         row[UpgradeSlot::DampingRatio] = rungValue(ladder, tiers, current_car, DampingRatio, *rung + 1);
     record.money -= price;
     store->SaveGame();
+    UiSounds::play(&object(), &UiSounds::Purchase);
 }
 
 void GarageUI::Motor() { buy(kMotorLadder); }
@@ -131,6 +136,13 @@ void GarageUI::Game() {
     store->SaveGame();
 }
 
+// Escape and the back button: the main menu, saving on the way as every way out does.
+void GarageUI::Back() {
+    SaveLoad* store = save.get();
+    runtime().requestLoad("Main");
+    if (store) store->SaveGame();
+}
+
 void GarageUI::Map() {
     SaveLoad* store = save.get();
     if (!store) return;
@@ -146,7 +158,7 @@ void GarageUI::onFrame() {
     const Save& record = store->json;
 
     if (auto* label = MoneyUI ? MoneyUI->getComponentInChildren<cr::Text>() : nullptr)
-        label->setText("Деньги: " + std::to_string(record.money) + " $");
+        label->setText(cr::localText(runtime(), "garage.money", {{"money", std::to_string(record.money)}}));
 
     // Each model shows what its own row allows, whichever car is on sale.
     showParts(0, Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter);
@@ -161,7 +173,9 @@ void GarageUI::onFrame() {
     showIndicator(ArmorLvlUI, kArmorLadder);
 
     if (const std::string amount = advertAmountFor(record.level); !amount.empty())
-        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr) label->setText(amount);
+        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr)
+            label->setText(cr::localText(runtime(), "garage.advert.amount",
+                                         {{"amount", std::to_string(AdsGarage::RewardForLevel(record.level))}}));
 }
 
 // Parts are only ever shown here; the scene decides how they start.
@@ -187,8 +201,24 @@ void GarageUI::showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder
     if (auto* image = nthInChildren<cr::Image>(*indicator, 1))
         if (const cr::SpriteName* sprite = tierSprite(ladder.tierScale, rungImage(ladder, *rung)))
             image->setSprite(*sprite);
+    const bool last = *rung >= ladder.steps;
     if (auto* price = nthInChildren<cr::Text>(*indicator, 0))
-        price->setText(priceLabel(ladder, *rung, current_car, ratio));
+        price->setText(last ? cr::localText(runtime(), "garage.max")
+                            : cr::localText(runtime(), "garage.price",
+                                            {{"price", std::to_string(stepPrice(ladder, *rung, current_car, ratio))}}));
+    // What the money cannot buy yet looks dimmed; the button still answers (and still refuses).
+    const bool affordable = last || save->json.money >= stepPrice(ladder, *rung, current_car, ratio);
+    if (cr::GameObject* button = indicator->parent()) dim(*button, !affordable);
+}
+
+void GarageUI::dim(cr::GameObject& button, bool dimmed) const {
+    auto* image = button.getComponent<cr::Image>();
+    if (!image) return;
+    auto [it, fresh] = undimmed.try_emplace(&button, image->color);
+    (void)fresh;
+    image->color = dimmed ? cr::scaled(it->second, kDimmedShade, kDimmedAlpha) : it->second;
+    for (auto* child : button.getComponentsInChildren<cr::Image>())
+        if (child != image) child->color = cr::scaled(cr::Color{}, 1, dimmed ? kDimmedAlpha : 1);
 }
 
 const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {

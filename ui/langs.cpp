@@ -1,5 +1,8 @@
 #include "ui/langs.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -28,6 +31,12 @@ LangsParse parseLangs(std::string_view text) {
             texts.*field = it->get<std::string>();
         else
             out.problems.push_back(std::string("member \"") + key + "\" is not a string; left empty");
+    }
+    for (const auto& [key, value] : j.items()) {
+        if (value.is_string())
+            out.all[key] = value.get<std::string>();
+        else if (std::none_of(std::begin(members), std::end(members), [&](const auto& m) { return key == m.first; }))
+            out.problems.push_back("member \"" + key + "\" is not a string; left out");
     }
     out.texts = std::move(texts);
     return out;

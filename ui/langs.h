@@ -1,6 +1,8 @@
 #pragma once
 // Langs: the menu captions of one language, as a language file (assets/Languages/CODE.json) holds them:
-// a JSON object with these eight string members. Members the file lacks stay empty; others are ignored.
+// a JSON object with these eight string members. Members the file lacks stay empty. Every other string
+// member is one more text of the game by its key (the format is in assets/Languages/README.md).
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,7 @@ struct Langs {
 
 struct LangsParse {
     std::optional<Langs> texts;         // empty when the text is not a JSON object
+    std::map<std::string, std::string> all;  // every string member by its key, the eight captions included
     std::vector<std::string> problems;  // one line per member of the wrong kind, or why nothing was read
 };
 

@@ -2,9 +2,12 @@
 // MainUI: the main menu. It signs the player in to the game service when the scene is created, keeps
 // the button captions in the chosen language, applies the music and sound switches to the audio mixer
 // every frame, and leads into the garage.
+#include <string>
+
 #include "platform/audio/audio_mixer.h"
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "services/gpgs_manager.h"
 
 namespace cr {
 class Registry;
@@ -25,6 +28,12 @@ public:
     cr::MixerGroupName Mixer{"Master"};
     cr::ObjectRef music;
     cr::ObjectRef sound;
+    cr::ObjectRef Status;      // a text label: what the cloud and achievement buttons did
+    float statusSeconds = 3;  // how long a status line stays
+
+    // Shows the text of `key` on the status line for statusSeconds (a key of "" clears it).
+    void showStatus(const std::string& key);
+    const std::string& status() const { return statusKey; }  // the key on the status line now
 
     void GameMap();
     void Music();
@@ -36,13 +45,21 @@ public:
     void onFrame() override;
 
 private:
-    friend void registerMainUI(cr::Registry& registry);
+    friend // The status line's key after a cloud read: read, nothing saved yet, not signed in, or failed.
+std::string cloudStatusKey(GPGSManager::Status status, size_t bytes);
+
+void registerMainUI(cr::Registry& registry);
     SaveLoad* save();
     static cr::Ref<cr::Text> captionOf(const cr::ObjectRef& button);
 
     cr::Ref<cr::Text> playText, settingsText, musicText, soundText;
+    std::string statusKey;
+    double statusUntil = 0;
     bool warnedNoSave = false;
 };
+
+// The status line's key after a cloud read: read, nothing saved yet, not signed in, or failed.
+std::string cloudStatusKey(GPGSManager::Status status, size_t bytes);
 
 void registerMainUI(cr::Registry& registry);
 

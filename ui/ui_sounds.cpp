@@ -1,0 +1,60 @@
+#include "ui/ui_sounds.h"
+
+#include "platform/object.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "platform/ui/button.h"
+
+namespace game {
+
+void UiSounds::onStart() { clicksHeard = runtime().shared<cr::UiClicks>().count; }
+
+// A click that replaced the scene is heard in neither: the new scene starts counting afresh.
+void UiSounds::onFrame() {
+    const uint64_t clicks = runtime().shared<cr::UiClicks>().count;
+    if (clicks == clicksHeard) return;
+    clicksHeard = clicks;
+    Click();
+}
+
+void UiSounds::playClip(const cr::AudioClipName& clip, float pitch, cr::Ref<cr::AudioSource>& voice) {
+    if (clip.empty()) return;
+    if (!voice) {
+        auto* source = object().addComponent<cr::AudioSource>();
+        source->setOutputGroup(SFX);
+        voice = object().refTo(source);
+    }
+    cr::AudioSource* source = voice.get();
+    if (!source) return;
+    source->setClip(clip);
+    source->setPitch(pitch);
+    source->play();
+    ++played;
+}
+
+void UiSounds::Click() { playClip(click, 1, clickVoice); }
+void UiSounds::Purchase() { playClip(purchase, 1, purchaseVoice); }
+void UiSounds::Unlock() { playClip(unlock, unlockPitch, unlockVoice); }
+void UiSounds::EndPanel() { playClip(endPanel, endPanelPitch, endVoice); }
+
+void UiSounds::play(cr::GameObject* on, void (UiSounds::*which)()) {
+    if (auto* sounds = on ? on->getComponent<UiSounds>() : nullptr) (sounds->*which)();
+}
+
+void registerUiSounds(cr::Registry& registry) {
+    registry.add<UiSounds>("UiSounds")
+        .field("click", &UiSounds::click)
+        .field("purchase", &UiSounds::purchase)
+        .field("unlock", &UiSounds::unlock)
+        .field("endPanel", &UiSounds::endPanel)
+        .field("unlockPitch", &UiSounds::unlockPitch)
+        .field("endPanelPitch", &UiSounds::endPanelPitch)
+        .field("SFX", &UiSounds::SFX)
+        .readOnly("played", &UiSounds::played)
+        .op("Click", &UiSounds::Click)
+        .op("Purchase", &UiSounds::Purchase)
+        .op("Unlock", &UiSounds::Unlock)
+        .op("EndPanel", &UiSounds::EndPanel);
+}
+
+}  // namespace game
