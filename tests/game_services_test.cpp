@@ -150,6 +150,26 @@ TEST_F(GameServices, TheCloudButtonLeavesTheRecordAsItIsBeforeAndAfterSignIn) {
     EXPECT_EQ(caption("/Canvas/Play"), "Play");
 }
 
+// The cloud button says how the read went on the menu's status line.
+TEST_F(GameServices, TheCloudButtonSaysWhatHappened) {
+    openMenu();
+    auto& menu = get<game::MainUI>("/Main Camera");
+    tap("/Canvas/Cloud");
+    EXPECT_EQ(menu.status(), "menu.status.offline") << "before sign-in the read ends at once";
+    frames(kSignInFrames);
+    tap("/Canvas/Cloud");
+    EXPECT_EQ(menu.status(), "menu.status.cloudReading");
+    frames(5);
+    EXPECT_EQ(menu.status(), "menu.status.cloudEmpty") << "no cloud save yet";
+    EXPECT_EQ(get<cr::Text>("/Canvas/Status").text, "Nothing is saved in the cloud yet");
+    writeCloudSave("cloud bytes");
+    tap("/Canvas/Cloud");
+    frames(5);
+    EXPECT_EQ(menu.status(), "menu.status.cloudRead");
+    frames(4 * 60);
+    EXPECT_EQ(get<cr::Text>("/Canvas/Status").text, "") << "the line clears after a few seconds";
+}
+
 TEST_F(GameServices, AfterSignInTheSavedGameIsOpenedAndReadFromTheFrameLoop) {
     signIn();
     writeCloudSave(std::string("\x01\x00\xffsave", 7));

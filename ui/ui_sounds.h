@@ -36,6 +36,7 @@ public:
 
     // The UiSounds on the object, if any (a scene without one stays silent).
     static void play(cr::GameObject* on, void (UiSounds::*which)());
+    int playedCount() const { return played; }
 
 private:
     friend void registerUiSounds(cr::Registry& registry);

@@ -47,7 +47,12 @@ std::string localText(Runtime& runtime, const std::string& key,
 class TextKey : public Component {
 public:
     std::string key;
+    void onCreate() override { apply(); }
     void onStart() override { apply(); }
+    // A panel shown mid-frame draws in that same frame: the text is set the moment it goes live.
+    void onLiveChanged(bool live) override {
+        if (live) apply();
+    }
     void onFrame() override { apply(); }
 
 private:
