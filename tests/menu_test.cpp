@@ -56,6 +56,9 @@ TEST_P(Switches, SetTheMixerAndTheCaptionsAtTheNextFrame) {
     EXPECT_EQ(fader("SFXVolume"), c.sfxDb);
     EXPECT_EQ(caption("/Canvas/Music"), c.musicCaption);
     EXPECT_EQ(caption("/Canvas/Sound"), c.soundCaption);
+    // A switch that is off looks off.
+    EXPECT_EQ(get<cr::Image>("/Canvas/Music").color, c.music ? cr::Color{} : game::MainUI::kSwitchOffTint);
+    EXPECT_EQ(get<cr::Image>("/Canvas/Sound").color, c.sound ? cr::Color{} : game::MainUI::kSwitchOffTint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, Switches,

@@ -66,6 +66,20 @@ void MainUI::onFrame() {
     if (auto* t = musicText.get()) t->setText(s->json.music ? lng.MusicTrue : lng.MusicFalse);
     mixer.setFloat("SFXVolume", s->json.sound ? kSoundOn : kSoundOff);
     if (auto* t = soundText.get()) t->setText(s->json.sound ? lng.SoundTrue : lng.SoundFalse);
+    showSwitch(music, s->json.music);
+    showSwitch(sound, s->json.sound);
+}
+
+// A switch that is off looks it: its button greyed out, its caption dimmed.
+void MainUI::showSwitch(const cr::ObjectRef& button, bool on) {
+    cr::GameObject* o = button.get();
+    if (!o) return;
+    if (auto* image = o->getComponent<cr::Image>()) image->color = on ? cr::Color{} : kSwitchOffTint;
+    if (auto* caption = o->getComponentInChildren<cr::Text>()) {
+        auto [it, fresh] = switchTextColors.try_emplace(o, caption->color);
+        (void)fresh;
+        caption->color = on ? it->second : cr::scaled(it->second, 0.7f);
+    }
 }
 
 void MainUI::GameMap() {
