@@ -217,6 +217,18 @@ TEST_F(FeedbackTest, AClickAndAPurchaseAreHeardThroughTheEffectsGroup) {
     EXPECT_EQ(sounds(), before + 3);
 }
 
+TEST_F(FeedbackTest, AClickThatOpensAnotherScreenIsHeardThere) {
+    loadLevel("Main");
+    frames(1);
+    tap("/Canvas/Play");
+    frames(1);
+    ASSERT_EQ(scene().name(), "Garage");
+    frames(1);
+    EXPECT_EQ(sounds(), 1);
+    frames(5);
+    EXPECT_EQ(sounds(), 1) << "once";
+}
+
 TEST_F(FeedbackTest, TheGarageAndTheMapPlayMusicThroughTheMusicGroup) {
     for (const char* name : {"Garage", "Map"}) {
         loadLevel(name);

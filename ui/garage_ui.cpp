@@ -212,13 +212,12 @@ void GarageUI::showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder
 }
 
 void GarageUI::dim(cr::GameObject& button, bool dimmed) const {
-    auto* image = button.getComponent<cr::Image>();
-    if (!image) return;
-    auto [it, fresh] = undimmed.try_emplace(&button, image->color);
-    (void)fresh;
-    image->color = dimmed ? cr::scaled(it->second, kDimmedShade, kDimmedAlpha) : it->second;
-    for (auto* child : button.getComponentsInChildren<cr::Image>())
-        if (child != image) child->color = cr::scaled(cr::Color{}, 1, dimmed ? kDimmedAlpha : 1);
+    for (auto* image : button.getComponentsInChildren<cr::Image>()) {
+        const cr::Color own = undimmed.try_emplace(image, image->color).first->second;
+        // The tile itself also darkens; its icon and tier bar only fade.
+        const bool tile = &image->object() == &button;
+        image->color = !dimmed ? own : cr::scaled(own, tile ? kDimmedShade : 1, kDimmedAlpha);
+    }
 }
 
 const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {

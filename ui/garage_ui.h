@@ -13,6 +13,10 @@
 #include "state/save_load.h"
 #include "ui/upgrade_ladder.h"
 
+namespace cr {
+class Image;
+}
+
 namespace game {
 
 class GarageUI : public cr::Component {
@@ -66,7 +70,7 @@ private:
     const cr::SpriteName* tierSprite(int scale, int image) const;
     void dim(cr::GameObject& button, bool dimmed) const;
 
-    mutable std::map<const cr::GameObject*, cr::Color> undimmed;  // each upgrade button's own colour
+    mutable std::map<const cr::Image*, cr::Color> undimmed;  // each upgrade tile image's own colour
 };
 
 // The level scene that `Game` starts for a level number; empty for numbers without one (1..6 only).

@@ -7,13 +7,19 @@
 
 namespace game {
 
-void UiSounds::onStart() { clicksHeard = runtime().shared<cr::UiClicks>().count; }
+namespace {
+// The clicks already answered with a sound, for the whole run: a click that loaded another scene is heard
+// at the new scene's first frame.
+struct HeardClicks {
+    uint64_t count = 0;
+};
+}  // namespace
 
-// A click that replaced the scene is heard in neither: the new scene starts counting afresh.
 void UiSounds::onFrame() {
     const uint64_t clicks = runtime().shared<cr::UiClicks>().count;
-    if (clicks == clicksHeard) return;
-    clicksHeard = clicks;
+    uint64_t& heard = runtime().shared<HeardClicks>().count;
+    if (clicks == heard) return;
+    heard = clicks;
     Click();
 }
 

@@ -31,7 +31,6 @@ public:
     void Unlock();
     void EndPanel();
 
-    void onStart() override;
     void onFrame() override;
 
     // The UiSounds on the object, if any (a scene without one stays silent).
@@ -43,7 +42,6 @@ private:
     void playClip(const cr::AudioClipName& clip, float pitch, cr::Ref<cr::AudioSource>& voice);
 
     cr::Ref<cr::AudioSource> clickVoice, purchaseVoice, unlockVoice, endVoice;
-    uint64_t clicksHeard = 0;
     int played = 0;  // for tests and reports
 };
 
