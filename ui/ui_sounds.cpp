@@ -16,6 +16,7 @@ struct HeardClicks {
 }  // namespace
 
 void UiSounds::onFrame() {
+    if (runtime().loadPending()) return;  // this screen is about to go: the next one plays it
     const uint64_t clicks = runtime().shared<cr::UiClicks>().count;
     uint64_t& heard = runtime().shared<HeardClicks>().count;
     if (clicks == heard) return;
