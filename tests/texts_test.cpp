@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -81,9 +80,9 @@ std::map<std::string, std::string> codeKeys() {
 
 std::set<std::string> slotsOf(const std::string& text) {
     std::set<std::string> slots;
-    static const std::regex slot(R"(\{[A-Za-z]+\})");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), slot); it != std::sregex_iterator(); ++it)
-        slots.insert(it->str());
+    for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1))
+        if (const size_t close = text.find('}', open); close != std::string::npos)
+            slots.insert(text.substr(open, close - open + 1));
     return slots;
 }
 
@@ -101,7 +100,9 @@ TEST(Texts, EveryKeyTheGameAsksForIsInBothLanguageFiles) {
         for (const auto& [key, where] : keys) {
             auto it = texts.find(key);
             EXPECT_TRUE(it != texts.end()) << code << " has no \"" << key << "\" (used by " << where << ")";
-            if (it != texts.end()) EXPECT_FALSE(it->second.empty()) << code << " \"" << key << "\" is empty";
+            if (it != texts.end()) {
+                EXPECT_FALSE(it->second.empty()) << code << " \"" << key << "\" is empty";
+            }
         }
     }
 }
