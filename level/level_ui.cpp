@@ -11,10 +11,11 @@
 #include "platform/scene.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
 #include "services/ads_video.h"
 #include "state/level_table.h"
 #include "state/save_load.h"
-#include "ui/lang_system.h"
+#include "ui/ui_sounds.h"
 #include "vehicle/player_move.h"
 
 namespace game {
@@ -38,6 +39,22 @@ float baseRewardFor(const LevelTable& table, const std::string& sceneName) {
 int raisedLevel(const LevelTable& table, const std::string& sceneName, int level) {
     const LevelRow* row = table.byScene(sceneName);
     return row && level <= row->raiseUpTo ? level + 1 : level;
+}
+
+const char* endReasonName(EndReason reason) {
+    switch (reason) {
+        case EndReason::Finish: return "Finish";
+        case EndReason::OutOfFuel: return "OutOfFuel";
+        case EndReason::Wrecked: return "Wrecked";
+        case EndReason::Stuck: return "Stuck";
+        case EndReason::None: break;
+    }
+    return "None";
+}
+
+std::string reasonText(cr::Runtime& runtime, EndReason reason) {
+    if (reason == EndReason::None) return {};
+    return cr::localText(runtime, std::string("end.reason.") + endReasonName(reason));
 }
 
 int32_t earnedMoney(float progress, float reward) {
@@ -126,23 +143,28 @@ cr::Sequence LevelUI::End(bool check) {
     // Money has no upper limit in play, but it must not wrap around.
     record.money = record.money > std::numeric_limits<int32_t>::max() - earned ? std::numeric_limits<int32_t>::max()
                                                                                : record.money + earned;
-    setLabel(EndMenuMoney, "Получено денег: " + std::to_string(earnedMoney(progressBarValue(), money)) + " $");
+    setLabel(EndMenuMoney, cr::localText(runtime(), "end.money",
+                                         {{"money", std::to_string(earnedMoney(progressBarValue(), money))}}));
+    setLabel(TextReason, reasonText(runtime(), reason));
     store->SaveGame();
     if (EndMenu) EndMenu->setActive(true);
 
     auto* ads = Cam->getComponent<AdsVideo>();
     if (check) {
-        setLabel(TextGarageResume, "Продолжить");
-        setLabel(TextInfoEnd, "Уровень пройден!");
+        setLabel(TextGarageResume, cr::localText(runtime(), "end.continue"));
+        setLabel(TextInfoEnd, cr::localText(runtime(), "end.finished"));
         const LevelTable& table = levelTable(runtime());
         if (!table.levels.empty() && table.levels.back().scene == scene().name())  // the last level
-            setLabel(TextInfoEnd, campaignCompleteText(LangSystem::lng(runtime())));
+            setLabel(TextInfoEnd, cr::localText(runtime(), "campaign.complete"));
+        const int before = record.level;
         record.level = raisedLevel(table, scene().name(), record.level);
+        UiSounds::play(Cam.get(), record.level > before ? &UiSounds::Unlock : &UiSounds::EndPanel);
         if (ads) ads->GameOver();
         record.ads = 0;
     } else {
-        setLabel(TextGarageResume, "Гараж");
-        setLabel(TextInfoEnd, "Кажется что-то с машиной...");
+        setLabel(TextGarageResume, cr::localText(runtime(), "end.garage"));
+        setLabel(TextInfoEnd, cr::localText(runtime(), "end.failed"));
+        UiSounds::play(Cam.get(), &UiSounds::EndPanel);
         // A stored count may be anything: 2 or more offers the advert, and the count never runs past 2.
         if (record.ads >= 2) {
             if (ads) ads->GameOver();

@@ -4,6 +4,7 @@
 // Also carries the pause panel's handlers and the end panel's way back to the garage.
 #include <vector>
 
+#include "level/end_reason.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
@@ -23,6 +24,7 @@ public:
     cr::ObjectRef EndMenuMoney;      // its money label
     cr::ObjectRef TextGarageResume;  // its button's caption
     cr::ObjectRef TextInfoEnd;       // its headline
+    cr::ObjectRef TextReason;        // below the headline: why the attempt ended
     std::vector<cr::AudioClipName> musicAudio;  // entry 0 is never chosen
     cr::MixerGroupName MusicGroup;
     bool EndLevel = false;  // set by the car when it enters the finish trigger
@@ -44,6 +46,7 @@ public:
     float time = 0;  // time scale saved by Pause; 0 before the first pause
     bool paused = false;  // between Pause and Resume
     bool end = false;
+    EndReason reason = EndReason::None;
     float money = 0;  // the level's base reward
     cr::Ref<cr::AudioSource> music;
     AttemptWatch watch;  // decides when the attempt is over
@@ -54,6 +57,9 @@ private:
     void leaveLevel(const std::string& scene);
 };
 
+// The end panel's line under the headline for why the attempt ended; empty while it runs.
+std::string reasonText(cr::Runtime& runtime, EndReason reason);
+const char* endReasonName(EndReason reason);  // "Finish", "OutOfFuel", … ("None" while it runs)
 // Base reward of a level scene in the table; 0 for scenes without a row.
 float baseRewardFor(const LevelTable& table, const std::string& sceneName);
 // Finishing `sceneName` at `level` raises it by one when the scene's row allows it.

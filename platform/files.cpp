@@ -38,6 +38,8 @@ static FileReadResult readShipped(const std::filesystem::path& root, const std::
     return {true, std::move(*read.text), {}};
 }
 
+FileReadResult FileReader::readNow(const std::string& name) const { return readShipped(root_, name); }
+
 void FileReader::worker() {
     for (;;) {
         std::pair<std::string, Finished> job;

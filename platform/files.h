@@ -31,6 +31,9 @@ public:
     // `name` is relative to the shipped-files folder ("Languages/ru_RU.json"); names that climb out of it
     // are refused with an error result.
     void read(const std::string& name, std::weak_ptr<const void> owner, std::function<void(const FileReadResult&)> done);
+    // Reads at once on the calling thread, with the same checks: for a small file a scene needs before its
+    // first frame is drawn.
+    FileReadResult readNow(const std::string& name) const;
     // Delivers finished reads on the calling (game) thread.
     void deliver();
     // Blocks until every started read has finished and been delivered (tests, shutdown).

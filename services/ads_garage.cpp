@@ -8,7 +8,10 @@
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "state/level_table.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
 #include "state/save_load.h"
+#include "ui/ui_sounds.h"
 
 namespace game {
 
@@ -93,10 +96,38 @@ void AdsGarage::HandleUserEarnedReward(cr::ads::Ad&, const cr::ads::Reward& args
         record.money = record.money > std::numeric_limits<int32_t>::max() - reward ? std::numeric_limits<int32_t>::max()
                                                                                     : record.money + reward;
         store->SaveGame();
+        lastPaid = reward;
+        paidAt = runtime().time().unscaledTime;
+        UiSounds::play(&object(), &UiSounds::Purchase);
     } else {
         runtime().log().write("error: AdsGarage's object has no save store; the reward is not paid");
     }
     CreateAndLoadRewardedAd();
+}
+
+std::string AdsGarage::statusKey() const {
+    if (!rewardedAd) return "garage.advert.none";
+    switch (rewardedAd->state()) {
+        case cr::ads::AdState::Idle:
+        case cr::ads::AdState::Loading: return "garage.advert.loading";
+        case cr::ads::AdState::Loaded: return "garage.advert.ready";
+        // Watched or closed without the reward: no new advert until the garage opens again.
+        case cr::ads::AdState::Shown: return "garage.advert.used";
+        case cr::ads::AdState::Showing: return "";
+        default: return "garage.advert.none";
+    }
+}
+
+void AdsGarage::onFrame() {
+    auto* label = Status ? Status->getComponent<cr::Text>() : nullptr;
+    if (!label) return;
+    const bool justPaid = paidAt >= 0 && runtime().time().unscaledTime - paidAt < paidSeconds;
+    if (justPaid) {
+        label->setText(cr::localText(runtime(), "garage.advert.paid", {{"amount", std::to_string(lastPaid)}}));
+        return;
+    }
+    const std::string key = statusKey();
+    label->setText(key.empty() ? std::string() : cr::localText(runtime(), key));
 }
 
 void AdsGarage::HandleRewardedAdClosed(cr::ads::Ad&, const cr::ads::AdEventArgs&) {
@@ -110,6 +141,9 @@ void registerAdsGarage(cr::Registry& registry) {
             [](const AdsGarage& a) { return a.rewardedAd ? cr::ads::adStateName(a.rewardedAd->state()) : "none"; },
             nullptr)
         .field("Ads_test", &AdsGarage::Ads_test)
+        .field("Status", &AdsGarage::Status)
+        .field("paidSeconds", &AdsGarage::paidSeconds)
+        .property<std::string>("status", [](const AdsGarage& a) { return a.statusKey(); }, nullptr)
         .readOnly("adUnitId", &AdsGarage::adUnitId)
         .op("UserChoseToWatchAd", &AdsGarage::UserChoseToWatchAd)
         .op("CreateAndLoadRewardedAd", &AdsGarage::CreateAndLoadRewardedAd);

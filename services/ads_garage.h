@@ -8,6 +8,7 @@
 
 #include "platform/ads/rewarded_ad.h"
 #include "platform/component.h"
+#include "platform/ref.h"
 
 namespace cr {
 class Registry;
@@ -20,6 +21,8 @@ namespace game {
 class AdsGarage : public cr::Component {
 public:
     bool Ads_test = false;  // true: the test unit serves this scene
+    cr::ObjectRef Status;   // a text label: whether an advert is there, what closing early cost, "+N $"
+    float paidSeconds = 3;  // how long "+N $" stays after a reward
 
     // Money one watched advert pays at a level number: the advert amount of the level Play starts there
     // (the last level's once the campaign is complete), 0 below 1. The garage's advert label shows the same.
@@ -36,7 +39,11 @@ public:
     void HandleRewardedAdClosed(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
 
     void onStart() override;
+    void onFrame() override;
     void onDestroy() override;
+
+    // The status line's text key for the advert's state ("garage.advert.ready", …).
+    std::string statusKey() const;
 
 private:
     friend void registerAdsGarage(cr::Registry& registry);
@@ -47,6 +54,8 @@ private:
     std::string adUnitId;
     std::shared_ptr<cr::ads::RewardedAd> rewardedAd;
     std::shared_ptr<cr::ads::RewardedAd> previousAd;  // the advert rewardedAd replaced, until it has closed
+    int32_t lastPaid = 0;
+    double paidAt = -1;  // unscaled time of the last reward; -1 before any
 };
 
 void registerAdsGarage(cr::Registry& registry);

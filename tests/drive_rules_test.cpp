@@ -48,10 +48,10 @@ TEST(TurboAnimation, PlaybackSpeedFollowsTheFirstMatchingBand) {
 }
 
 TEST(BulletLabel, WholeCountsHaveNoFraction) {
-    EXPECT_EQ(bulletLabel(15), "Пули: 15");
-    EXPECT_EQ(bulletLabel(0), "Пули: 0");
-    EXPECT_EQ(bulletLabel(-1), "Пули: -1");
-    EXPECT_EQ(bulletLabel(2.5f), "Пули: 2.5");
+    EXPECT_EQ(bulletLabel(15, "Пули: {bullets}"), "Пули: 15");
+    EXPECT_EQ(bulletLabel(0, "Пули: {bullets}"), "Пули: 0");
+    EXPECT_EQ(bulletLabel(-1, "Пули: {bullets}"), "Пули: -1");
+    EXPECT_EQ(bulletLabel(2.5f, "Пули: {bullets}"), "Пули: 2.5");
 }
 
 TEST(Settlement, EarningsRoundHalvesToEven) {

@@ -150,6 +150,26 @@ TEST_F(GameServices, TheCloudButtonLeavesTheRecordAsItIsBeforeAndAfterSignIn) {
     EXPECT_EQ(caption("/Canvas/Play"), "Play");
 }
 
+// The cloud button says how the read went on the menu's status line.
+TEST_F(GameServices, TheCloudButtonSaysWhatHappened) {
+    openMenu();
+    auto& menu = get<game::MainUI>("/Main Camera");
+    tap("/Canvas/Cloud");
+    EXPECT_EQ(menu.status(), "menu.status.offline") << "before sign-in the read ends at once";
+    frames(kSignInFrames);
+    tap("/Canvas/Cloud");
+    EXPECT_EQ(menu.status(), "menu.status.cloudReading");
+    frames(5);
+    EXPECT_EQ(menu.status(), "menu.status.cloudEmpty") << "no cloud save yet";
+    EXPECT_EQ(get<cr::Text>("/Canvas/Status").text, "Nothing is saved in the cloud yet");
+    writeCloudSave("cloud bytes");
+    tap("/Canvas/Cloud");
+    frames(5);
+    EXPECT_EQ(menu.status(), "menu.status.cloudRead");
+    frames(4 * 60);
+    EXPECT_EQ(get<cr::Text>("/Canvas/Status").text, "") << "the line clears after a few seconds";
+}
+
 TEST_F(GameServices, AfterSignInTheSavedGameIsOpenedAndReadFromTheFrameLoop) {
     signIn();
     writeCloudSave(std::string("\x01\x00\xffsave", 7));
@@ -216,16 +236,19 @@ TEST_F(GameServices, AnUnlockedAchievementSurvivesARestart) {
 }
 
 TEST_F(GameServices, TheAchievementsScreenListsTheAchievementWithItsStateAndCloses) {
-    openMenu();
+    openMenu();  // an English device: the screen's texts come from the English file
     tap("/Canvas/Achievements");
     EXPECT_EQ(screen(), nullptr);  // signed-in players only
+    EXPECT_EQ(get<game::MainUI>("/Main Camera").status(), "menu.status.offline");
+    frames(1);
+    EXPECT_EQ(get<cr::Text>("/Canvas/Status").text, "Not signed in to the game service");
     frames(kSignInFrames);
 
     tap("/Canvas/Achievements");
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->getComponent<gs::AchievementsPanel>()->rows(), 1);
-    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/Title").text, "Первый вход в игру");
-    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Не получено");
+    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/Title").text, "First login to the game");
+    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Locked");
     tap("/Canvas/Achievements");  // one screen at a time
     EXPECT_EQ(scene().findComponents<gs::AchievementsPanel>().size(), 1u);
 
@@ -234,8 +257,9 @@ TEST_F(GameServices, TheAchievementsScreenListsTheAchievementWithItsStateAndClos
     EXPECT_EQ(screen(), nullptr);
 
     tap("/Canvas/Unlock");
+    EXPECT_EQ(get<game::MainUI>("/Main Camera").status(), "menu.status.unlocked");
     tap("/Canvas/Achievements");
-    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Получено");
+    EXPECT_EQ(get<cr::Text>("/Achievements/Panel/List/Row/State").text, "Unlocked");
 }
 
 // --- the client's settings file ---

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "state/level_table.h"
-#include "ui/lang_system.h"
+#include "platform/ui/text_table.h"
 
 #include <ostream>
 #include <string>
@@ -237,7 +237,7 @@ struct IndicatorRow {
     int slot;
     float value;
     const char* sprite;
-    int base;  // 0: the last tier, price label " "
+    int base;  // 0: the last tier, price label "MAX"
 };
 
 // Every row of every indicator, in ladder order.
@@ -273,7 +273,7 @@ TEST_F(GarageTest, EveryIndicatorRowShowsItsTierImageAndTheNextPriceForTheCarOnS
             frames(1);
             EXPECT_EQ(tierOf(row.upgrade), std::string("ui/tiers/") + row.sprite + ".svg");
             const int price = row.base * (car == 1 ? 7 : 1);
-            EXPECT_EQ(priceOf(row.upgrade), row.base ? std::to_string(price) + " $" : " ");
+            EXPECT_EQ(priceOf(row.upgrade), row.base ? std::to_string(price) + " $" : "MAX");  // a finished ladder says so
         }
     }
 }
@@ -408,8 +408,8 @@ TEST_F(GarageTest, TheRoverModelShowsThePartsOfItsOwnRow) {
 TEST_F(GarageTest, TheLastPanelSaysTheCampaignIsComplete) {
     open(recordWith(10, 50));
     const char* caption = "/Screen/Showroom/Row/CompletePanel/Caption";
-    EXPECT_EQ(text(caption), "Кампания пройдена!") << "before any language file is read";
-    game::LangSystem::lng(*runtime).campaignComplete = "Campaign complete!";
+    EXPECT_EQ(text(caption), "Кампания пройдена!");
+    cr::textTable(*runtime).replace("en_US", {{"campaign.complete", "Campaign complete!"}});
     frames(1);
     EXPECT_EQ(text(caption), "Campaign complete!");
 }

@@ -32,9 +32,10 @@ TEST_P(FirstStart, PicksTheLanguageFromTheDeviceOnlyWhileNoneIsChosen) {
     EXPECT_EQ(store().json.Language, c.expectedLanguage);
     EXPECT_EQ(lng().play, c.expectedPlay);
     EXPECT_EQ(caption("/Canvas/Play"), c.expectedPlay);
-    // The automatic choice waits for the next save; the list position is not touched by it.
+    // The automatic choice waits for the next save. It moves the list position with it (LanguageId), so
+    // the list never names a language other than the one in force; a stored choice keeps its own.
     EXPECT_EQ(stored().Language, c.storedLanguage ? *c.storedLanguage : std::string("0"));
-    EXPECT_EQ(store().json.LanguageId, 2);
+    EXPECT_EQ(store().json.LanguageId, c.storedLanguage ? 2 : game::languageListEntry(c.expectedLanguage) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +69,65 @@ TEST_F(MenuFixture, PickingAnEntryOfTheListSavesTheLanguageAndLoadsItsTexts) {
     settle();
     EXPECT_EQ(caption("/Canvas/Play"), "Play");
 }
+
+// A first start on a Russian device: the list names Russian, the language in force, so picking English
+// is a change and takes effect.
+TEST_F(MenuFixture, AFirstStartOnARussianDeviceListsRussianAndPickingEnglishTakesEffect) {
+    start("ru_RU");
+    load("Main");
+    settle();
+    auto& list = get<cr::Dropdown>("/Canvas/SettingsPanel/LanguageField/Language");
+    EXPECT_EQ(list.getValue(), 0);
+    EXPECT_EQ(caption("/Canvas/Play"), "Играть");
+
+    list.setValue(1);  // as the player picks
+    settle();
+    EXPECT_EQ(stored().Language, "en_US");
+    EXPECT_EQ(stored().LanguageId, 2);
+    EXPECT_EQ(caption("/Canvas/Play"), "Play");
+    EXPECT_EQ(list.getValue(), 1);
+    EXPECT_EQ(get<cr::Text>("/Canvas/Cloud/Label").text, "Cloud");
+}
+
+struct NoFileCase {
+    const char* name;
+    const char* systemLanguage;
+    const char* stored;
+    const char* expectedLanguage;
+    const char* expectedPlay;
+    const char* expectedSettings;
+};
+
+class StoredCodeWithoutFile : public MenuFixture, public ::testing::WithParamInterface<NoFileCase> {};
+
+// A stored code no file exists for is treated as a first start: the device's language, logged, and the
+// menu never stays blank.
+TEST_P(StoredCodeWithoutFile, FallsBackToTheDevicesLanguageAndSaysSo) {
+    const NoFileCase& c = GetParam();
+    start(c.systemLanguage);
+    game::Save record;
+    record.Language = c.stored;
+    load("Main", record);
+    settle();
+    settle();  // the read of the stored code fails; then the device's file is read
+    EXPECT_EQ(store().json.Language, c.expectedLanguage);
+    EXPECT_EQ(store().json.LanguageId, game::languageListEntry(c.expectedLanguage) + 1);
+    EXPECT_EQ(caption("/Canvas/Play"), c.expectedPlay);
+    EXPECT_EQ(caption("/Canvas/Settings"), c.expectedSettings);
+    EXPECT_FALSE(caption("/Canvas/Music").empty());
+    EXPECT_FALSE(caption("/Canvas/Sound").empty());
+    EXPECT_EQ(get<cr::Dropdown>("/Canvas/SettingsPanel/LanguageField/Language").getValue(),
+              game::languageListEntry(c.expectedLanguage));
+    EXPECT_TRUE(logHas(std::string("no language file for \"") + c.stored + "\"; using the device's language " +
+                       c.expectedLanguage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, StoredCodeWithoutFile,
+    ::testing::Values(NoFileCase{"GermanOnAGermanDevice", "de_DE", "de_DE", "en_US", "Play", "Settings"},
+                      NoFileCase{"EmptyOnARussianDevice", "ru_RU", "", "ru_RU", "Играть", "Настройки"},
+                      NoFileCase{"FrenchOnAUkrainianDevice", "uk_UA", "fr_FR", "ru_RU", "Играть", "Настройки"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuFixture, AnEntryTheListDoesNotHaveChangesNothing) {
     load("Main", game::Save{});
@@ -164,8 +224,11 @@ TEST(ShippedLanguages, EachHoldsEveryText) {
         EXPECT_TRUE(parsed.problems.empty()) << code;
         const game::Langs& t = *parsed.texts;
         for (const std::string* member : {&t.menu, &t.settings, &t.lang, &t.play, &t.MusicTrue, &t.MusicFalse,
-                                          &t.SoundTrue, &t.SoundFalse, &t.campaignComplete})
+                                          &t.SoundTrue, &t.SoundFalse})
             EXPECT_FALSE(member->empty()) << code;
+        const auto complete = parsed.all.find("campaign.complete");
+        ASSERT_NE(complete, parsed.all.end()) << code;
+        EXPECT_FALSE(complete->second.empty()) << code;
     }
 }
 

@@ -60,6 +60,9 @@ TEST_P(Switches, SetTheMixerAndTheCaptionsAtTheNextFrame) {
     EXPECT_EQ(fader("SFXVolume"), c.sfxDb);
     EXPECT_EQ(caption("/Canvas/Music"), c.musicCaption);
     EXPECT_EQ(caption("/Canvas/Sound"), c.soundCaption);
+    // A switch that is off looks off.
+    EXPECT_EQ(get<cr::Image>("/Canvas/Music").color, c.music ? cr::Color{} : game::MainUI::kSwitchOffTint);
+    EXPECT_EQ(get<cr::Image>("/Canvas/Sound").color, c.sound ? cr::Color{} : game::MainUI::kSwitchOffTint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menu, Switches,
@@ -164,7 +167,9 @@ struct ListCase {
 
 class LanguageList : public MenuFixture, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
+// The list shows the language whose texts are in force, whatever LanguageId says, so that picking the
+// other entry always changes the language.
+TEST_P(LanguageList, ShowsTheLanguageInForceWithoutChoosingIt) {
     const ListCase& c = GetParam();
     start("ru_RU");
     game::Save record;
@@ -181,7 +186,7 @@ TEST_P(LanguageList, ShowsTheStoredPositionWithoutChoosingIt) {
 INSTANTIATE_TEST_SUITE_P(Settings, LanguageList,
                          ::testing::Values(ListCase{"Russian", 1, "ru_RU", 0, "Играть"}, ListCase{"English", 2, "en_US", 1, "Play"},
                                            ListCase{"FreshRecordOnARussianDevice", 2, "0", 1, "Играть"},
-                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 0, "Play"},
+                                           ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 1, "Play"},
                                            ListCase{"StoredIdFarBelowTheList", -2147483647 - 1, "ru_RU", 0, "Играть"},
                                            ListCase{"StoredIdFarAboveTheList", 2147483647, "en_US", 1, "Play"}),
                          [](const auto& info) { return std::string(info.param.name); });

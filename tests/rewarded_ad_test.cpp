@@ -143,10 +143,10 @@ TEST_F(RewardedAdTest, TheUnitIdComesFromAdsTestForTheFirstAdvertAndEveryReload)
     for (const bool test : {false, true}) {
         SCOPED_TRACE(test ? "Ads_test" : "production");
         loadLevelAs("GarageAds", "Garage", atLevel(1), [test](std::string text) {
-            const std::string from = R"({"type": "AdsGarage", "Ads_test": false})";
+            const std::string from = R"({"type": "AdsGarage", "Ads_test": false,)";
             const auto at = text.find(from);
             EXPECT_NE(at, std::string::npos);
-            if (at != std::string::npos) text.replace(at, from.size(), std::string(R"({"type": "AdsGarage", "Ads_test": )") + (test ? "true}" : "false}"));
+            if (at != std::string::npos) text.replace(at, from.size(), std::string(R"({"type": "AdsGarage", "Ads_test": )") + (test ? "true," : "false,"));
             return text;
         });
         const std::string unit = test ? "house-test-000" : "house-rewarded-001";

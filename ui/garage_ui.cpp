@@ -12,12 +12,15 @@
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "state/level_table.h"
-#include "ui/lang_system.h"
+#include "platform/ui/text_table.h"
+#include "services/ads_garage.h"
+#include "ui/ui_sounds.h"
 
 namespace game {
 namespace {
 
 constexpr int32_t kMoneyyAmount = 10000;
+constexpr float kDimmedShade = 0.55f, kDimmedAlpha = 0.5f;  // an upgrade the money cannot buy yet
 
 
 // The n-th component of type T on `object` and below it, in hierarchy order (the object's own first,
@@ -114,6 +117,7 @@ void GarageUI::buy(const UpgradeLadder& ladder) {
         row[UpgradeSlot::DampingRatio] = rungValue(ladder, tiers, current_car, DampingRatio, *rung + 1);
     record.money -= price;
     store->SaveGame();
+    UiSounds::play(&object(), &UiSounds::Purchase);
 }
 
 void GarageUI::Motor() { buy(kMotorLadder); }
@@ -154,6 +158,13 @@ void GarageUI::Game() {
     store->SaveGame();
 }
 
+// Escape and the back button: the main menu, saving on the way as every way out does.
+void GarageUI::Back() {
+    SaveLoad* store = save.get();
+    runtime().requestLoad("Main");
+    if (store) store->SaveGame();
+}
+
 void GarageUI::Map() {
     SaveLoad* store = save.get();
     if (!store) return;
@@ -169,7 +180,7 @@ void GarageUI::onFrame() {
     const Save& record = store->json;
 
     if (auto* label = MoneyUI ? MoneyUI->getComponentInChildren<cr::Text>() : nullptr)
-        label->setText("Деньги: " + std::to_string(record.money) + " $");
+        label->setText(cr::localText(runtime(), "garage.money", {{"money", std::to_string(record.money)}}));
 
     // Each model shows what its own row allows, whichever car is on sale.
     showParts(0, Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter);
@@ -179,7 +190,7 @@ void GarageUI::onFrame() {
         showParts(static_cast<int>(i + 2), m.armor0, m.armor1, m.armor2, m.turbo, m.weapon, m.cutter);
     }
     if (auto* caption = CompleteCaption ? CompleteCaption->getComponentInChildren<cr::Text>() : nullptr)
-        caption->setText(campaignCompleteText(LangSystem::lng(runtime())));
+        caption->setText(cr::localText(runtime(), "campaign.complete"));
 
     showIndicator(MotorLvlUI, kMotorLadder);
     showIndicator(WheelsLvlUI, kWheelsLadder);
@@ -190,7 +201,9 @@ void GarageUI::onFrame() {
     showIndicator(ArmorLvlUI, kArmorLadder);
 
     if (const std::string amount = advertAmountFor(levelTable(runtime()), record.level); !amount.empty())
-        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr) label->setText(amount);
+        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr)
+            label->setText(cr::localText(runtime(), "garage.advert.amount",
+                                         {{"amount", std::to_string(AdsGarage::RewardForLevel(levelTable(runtime()), record.level))}}));
 }
 
 // Parts are only ever shown here; the scene decides how they start.
@@ -216,8 +229,23 @@ void GarageUI::showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder
     if (auto* image = nthInChildren<cr::Image>(*indicator, 1))
         if (const cr::SpriteName* sprite = tierSprite(ladder.tierScale, rungImage(ladder, *rung)))
             image->setSprite(*sprite);
+    const bool last = *rung >= ladder.steps;
     if (auto* price = nthInChildren<cr::Text>(*indicator, 0))
-        price->setText(priceLabel(ladder, *rung, priceFactor()));
+        price->setText(last ? cr::localText(runtime(), "garage.max")
+                            : cr::localText(runtime(), "garage.price",
+                                            {{"price", std::to_string(stepPrice(ladder, *rung, priceFactor()))}}));
+    // What the money cannot buy yet looks dimmed; the button still answers (and still refuses).
+    const bool affordable = last || save->json.money >= stepPrice(ladder, *rung, priceFactor());
+    if (cr::GameObject* button = indicator->parent()) dim(*button, !affordable);
+}
+
+void GarageUI::dim(cr::GameObject& button, bool dimmed) const {
+    for (auto* image : button.getComponentsInChildren<cr::Image>()) {
+        const cr::Color own = undimmed.try_emplace(image, image->color).first->second;
+        // The tile itself also darkens; its icon and tier bar only fade.
+        const bool tile = &image->object() == &button;
+        image->color = !dimmed ? own : cr::scaled(own, tile ? kDimmedShade : 1, kDimmedAlpha);
+    }
 }
 
 const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {

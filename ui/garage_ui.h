@@ -3,6 +3,7 @@
 // selects, redraws the money, the parts on both car models, the seven tier indicators and the advert's
 // amount from the record every frame, and leads on to the level or the level map.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,13 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "state/level_table.h"
+#include "platform/ui/ui_bridge.h"
 #include "state/save_load.h"
 #include "ui/upgrade_ladder.h"
+
+namespace cr {
+class Image;
+}
 
 namespace game {
 
@@ -62,6 +68,7 @@ public:
     // --- ways out, both saving ---
     void Game();
     void Map();
+    void Back();  // to the main menu (Escape)
 
     void onStart() override;
     void onFrame() override;
@@ -73,6 +80,9 @@ private:
                    const cr::ObjectRef& turbo, const cr::ObjectRef& weapon, const cr::ObjectRef& cutter) const;
     void showIndicator(const cr::ObjectRef& indicator, const UpgradeLadder& ladder) const;
     const cr::SpriteName* tierSprite(int scale, int image) const;
+    void dim(cr::GameObject& button, bool dimmed) const;
+
+    mutable std::map<const cr::Image*, cr::Color> undimmed;  // each upgrade tile image's own colour
 };
 
 // The level scene that `Game` starts for a level number: its own row's, the last level's once the campaign

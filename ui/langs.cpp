@@ -1,5 +1,8 @@
 #include "ui/langs.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/file_text.h"
@@ -22,7 +25,6 @@ LangsParse parseLangs(std::string_view text) {
         {"menu", &Langs::menu},           {"settings", &Langs::settings},     {"lang", &Langs::lang},
         {"play", &Langs::play},           {"MusicTrue", &Langs::MusicTrue},   {"MusicFalse", &Langs::MusicFalse},
         {"SoundTrue", &Langs::SoundTrue}, {"SoundFalse", &Langs::SoundFalse},
-        {"campaignComplete", &Langs::campaignComplete},
     };
     for (const auto& [key, field] : members) {
         auto it = j.find(key);
@@ -32,12 +34,14 @@ LangsParse parseLangs(std::string_view text) {
         else
             out.problems.push_back(std::string("member \"") + key + "\" is not a string; left empty");
     }
+    for (const auto& [key, value] : j.items()) {
+        if (value.is_string())
+            out.all[key] = value.get<std::string>();
+        else if (std::none_of(std::begin(members), std::end(members), [&](const auto& m) { return key == m.first; }))
+            out.problems.push_back("member \"" + key + "\" is not a string; left out");
+    }
     out.texts = std::move(texts);
     return out;
-}
-
-std::string campaignCompleteText(const Langs& texts) {
-    return texts.campaignComplete.empty() ? "Кампания пройдена!" : texts.campaignComplete;
 }
 
 }  // namespace game

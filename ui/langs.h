@@ -1,6 +1,8 @@
 #pragma once
-// Langs: the texts of one language, as a language file (assets/Languages/CODE.json) holds them: a JSON
-// object with these string members. Members the file lacks stay empty; others are ignored.
+// Langs: the menu captions of one language, as a language file (assets/Languages/CODE.json) holds them:
+// a JSON object with these eight string members. Members the file lacks stay empty. Every other string
+// member is one more text of the game by its key (the format is in assets/Languages/README.md).
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,19 +19,16 @@ struct Langs {
     std::string MusicFalse;
     std::string SoundTrue;
     std::string SoundFalse;
-    std::string campaignComplete;  // the carousel's last panel and the end panel after the last level
 
     bool operator==(const Langs&) const = default;
 };
 
 struct LangsParse {
     std::optional<Langs> texts;         // empty when the text is not a JSON object
+    std::map<std::string, std::string> all;  // every string member by its key, the eight captions included
     std::vector<std::string> problems;  // one line per member of the wrong kind, or why nothing was read
 };
 
 LangsParse parseLangs(std::string_view json);
-
-// The campaign-complete text of `texts`, or the Russian one while no language file has been read.
-std::string campaignCompleteText(const Langs& texts);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "platform/ui/graphics.h"
 #include "services/gpgs_manager.h"
 #include "state/save_load.h"
+#include "platform/ui/text_table.h"
 #include "ui/lang_system.h"
 
 namespace game {
@@ -45,7 +46,16 @@ SaveLoad* MainUI::save() {
     return s;
 }
 
+void MainUI::showStatus(const std::string& key) {
+    statusKey = key;
+    statusUntil = runtime().time().unscaledTime + statusSeconds;
+}
+
 void MainUI::onFrame() {
+    if (auto* line = Status ? Status->getComponent<cr::Text>() : nullptr) {
+        if (runtime().time().unscaledTime >= statusUntil) statusKey.clear();
+        line->setText(statusKey.empty() ? std::string() : cr::localText(runtime(), statusKey));
+    }
     const Langs& lng = LangSystem::lng(runtime());
     if (auto* t = playText.get()) t->setText(lng.play);
     if (auto* t = settingsText.get()) t->setText(lng.settings);
@@ -56,6 +66,20 @@ void MainUI::onFrame() {
     if (auto* t = musicText.get()) t->setText(s->json.music ? lng.MusicTrue : lng.MusicFalse);
     mixer.setFloat("SFXVolume", s->json.sound ? kSoundOn : kSoundOff);
     if (auto* t = soundText.get()) t->setText(s->json.sound ? lng.SoundTrue : lng.SoundFalse);
+    showSwitch(music, s->json.music);
+    showSwitch(sound, s->json.sound);
+}
+
+// A switch that is off looks it: its button greyed out, its caption dimmed.
+void MainUI::showSwitch(const cr::ObjectRef& button, bool on) {
+    cr::GameObject* o = button.get();
+    if (!o) return;
+    if (auto* image = o->getComponent<cr::Image>()) image->color = on ? cr::Color{} : kSwitchOffTint;
+    if (auto* caption = o->getComponentInChildren<cr::Text>()) {
+        auto [it, fresh] = switchTextColors.try_emplace(o, caption->color);
+        (void)fresh;
+        caption->color = on ? it->second : cr::scaled(it->second, 0.7f);
+    }
 }
 
 void MainUI::GameMap() {
@@ -71,10 +95,21 @@ void MainUI::Sound() {
     if (SaveLoad* s = save()) s->json.sound = !s->json.sound;
 }
 
-// The cloud copy is read end to end, but the game does not use it yet: the bytes are dropped.
+// The cloud copy is read end to end, but the game does not use it yet: the bytes are dropped. The status
+// line says how the read went; the handler may come after the menu is gone, so it holds only a reference.
 void MainUI::LoadSave() {
+    showStatus("menu.status.cloudReading");
+    cr::Ref<MainUI> self = object().refTo(this);
     GPGSManager::ReadSaveData(runtime(), GPGSManager::DEFAULT_SAVE_NAME,
-                              [](GPGSManager::Status, const GPGSManager::Bytes&) {});
+                              [self](GPGSManager::Status status, const GPGSManager::Bytes& bytes) {
+                                  if (MainUI* menu = self.get()) menu->showStatus(cloudStatusKey(status, bytes.size()));
+                              });
+}
+
+std::string cloudStatusKey(GPGSManager::Status status, size_t bytes) {
+    if (status == GPGSManager::Status::Success) return bytes > 0 ? "menu.status.cloudRead" : "menu.status.cloudEmpty";
+    if (status == GPGSManager::Status::AuthenticationError) return "menu.status.offline";
+    return "menu.status.cloudFailed";
 }
 
 void registerMainUI(cr::Registry& registry) {
@@ -84,6 +119,9 @@ void registerMainUI(cr::Registry& registry) {
         .field("Mixer", &MainUI::Mixer)
         .field("music", &MainUI::music)
         .field("sound", &MainUI::sound)
+        .field("Status", &MainUI::Status)
+        .field("statusSeconds", &MainUI::statusSeconds)
+        .property<std::string>("statusKey", [](const MainUI& m) { return m.status(); }, nullptr)
         .op("GameMap", &MainUI::GameMap)
         .op("Music", &MainUI::Music)
         .op("Sound", &MainUI::Sound)

@@ -5,6 +5,9 @@
 #include "ui/main_ui.h"
 #include "ui/map_ui.h"
 #include "ui/setting_main.h"
+#include "ui/device_shown.h"
+#include "ui/first_run_hints.h"
+#include "ui/ui_sounds.h"
 
 namespace game {
 
@@ -14,6 +17,10 @@ void registerMenuComponents(cr::Registry& registry) {
     registerMapUI(registry);
     registerLangSystem(registry);
     registerLevelNode(registry);
+    registerLevelLocks(registry);
+    registerUiSounds(registry);
+    registerDeviceShown(registry);
+    registerFirstRunHints(registry);
 }
 
 }  // namespace game

@@ -67,7 +67,8 @@ void registerUiComponents(cr::Registry& registry) {
         .op("Moneyy", &GarageUI::Moneyy)
         .op("Del", &GarageUI::Del)
         .op("Game", &GarageUI::Game)
-        .op("Map", &GarageUI::Map);
+        .op("Map", &GarageUI::Map)
+        .op("Back", &GarageUI::Back);
     registerScrollCar(registry);
 }
 

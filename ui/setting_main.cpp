@@ -9,6 +9,7 @@
 #include "platform/scene.h"
 #include "platform/ui/dropdown.h"
 #include "state/save_load.h"
+#include "ui/lang_system.h"
 
 namespace game {
 
@@ -24,10 +25,24 @@ void setting_main::onStart() {
         runtime().log().write("setting_main: needs a SaveLoad on \"Main Camera\" and a Dropdown in lng; the list shows no language");
         return;
     }
-    // Showing the stored choice is not a choice of the player's: no switchButton call.
-    // A stored id may be any number: clamped before the arithmetic (the list clamps the index itself).
-    list->setValueWithoutNotify(std::clamp(save->json.LanguageId, 1, 1000) - 1);
+    list_ = list->object().refTo(list);
+    save_ = save->object().refTo(save);
+    showLanguageInForce();
 }
+
+// The list shows the language whose texts are in force (the record's code), so that picking the other
+// entry always changes something; LanguageId only when the code is not one of the list's. Showing the
+// choice is not a choice of the player's: no switchButton call.
+void setting_main::showLanguageInForce() {
+    auto* list = list_.get();
+    auto* save = save_.get();
+    if (!list || !save || list->isOpen()) return;
+    const int entry = languageListEntry(save->json.Language);
+    // A stored id may be any number: clamped before the arithmetic (the list clamps the index itself).
+    list->setValueWithoutNotify(entry >= 0 ? entry : std::clamp(save->json.LanguageId, 1, 1000) - 1);
+}
+
+void setting_main::onFrame() { showLanguageInForce(); }
 
 void setting_main::setOpen(bool open) {
     if (auto* a = anim.get()) a->setBool("Settings_open", open);

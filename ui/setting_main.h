@@ -7,10 +7,13 @@
 
 namespace cr {
 class Animator;
+class Dropdown;
 class Registry;
 }  // namespace cr
 
 namespace game {
+
+class SaveLoad;
 
 class setting_main : public cr::Component {
 public:
@@ -20,12 +23,17 @@ public:
     void SettingsUp();
 
     void onStart() override;
+    void onFrame() override;
 
 private:
     friend void registerSettingMain(cr::Registry& registry);
     void setOpen(bool open);
 
+    void showLanguageInForce();
+
     cr::Ref<cr::Animator> anim;
+    cr::Ref<cr::Dropdown> list_;
+    cr::Ref<SaveLoad> save_;
 };
 
 void registerSettingMain(cr::Registry& registry);

@@ -1,5 +1,7 @@
 #include "vehicle/player_move.h"
 
+#include "platform/ui/text_table.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -117,18 +119,18 @@ void PlayerMove::turnBlade() {
     if (Cutter) Cutter->setRotation(static_cast<float>(RotCutter));
 }
 
-std::string bulletLabel(float bullets) {
+std::string bulletLabel(float bullets, const std::string& pattern) {
     char buffer[32];
     const float whole = std::trunc(bullets);
     auto end = whole == bullets && std::fabs(bullets) < 1e9f
                    ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(whole)).ptr
                    : std::to_chars(buffer, buffer + sizeof buffer, bullets).ptr;
-    return "Пули: " + std::string(buffer, end);
+    return cr::fillText(pattern, {{"bullets", std::string(buffer, end)}});
 }
 
 void PlayerMove::writeBulletLabel() {
     if (!TextBullet) return;
-    if (auto* label = TextBullet->getComponentInChildren<cr::Text>()) label->setText(bulletLabel(WeaponBullet));
+    if (auto* label = TextBullet->getComponentInChildren<cr::Text>()) label->setText(bulletLabel(WeaponBullet, cr::localText(runtime(), "level.bullets")));
 }
 
 void PlayerMove::onFixedStep() {

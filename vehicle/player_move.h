@@ -82,8 +82,9 @@ private:
     cr::AudioSource* turboSound() const;
 };
 
-// "Пули: " followed by the count, without a fractional part when it is whole.
-std::string bulletLabel(float bullets);
+// The bullets label: `pattern` (the text "level.bullets", "Пули: {bullets}") with the count, without a
+// fractional part when it is whole.
+std::string bulletLabel(float bullets, const std::string& pattern);
 // Playback speed of the turbo animation for the car's speed; false when it is left unchanged.
 bool turboPlaybackSpeed(float currentSpeed, float& speed);
 

@@ -75,8 +75,10 @@ void AdsClient::show(Ad& ad) {
     if (!scene) return refuseShow(ad, "there is no scene to show the advert in", false);
     GameObject* advert = instantiateTemplate(*scene, TemplateName{kAdvertTemplate}, {0, 0, 0});
     if (!advert) return refuseShow(ad, "the house advert could not be made", true);
-    if (ad.unitId() == settings().testUnitId)
-        if (auto* house = advert->getComponent<HouseAdvert>()) house->markAsTest();
+    if (auto* house = advert->getComponent<HouseAdvert>()) {
+        if (ad.unitId() == settings().testUnitId) house->markAsTest();
+        if (ad.format() == AdFormat::Rewarded) house->setRewardAt(now() + settings().rewardAfterSeconds);
+    }
     ad.state_ = AdState::Showing;
     showing_ = Showing{ad.weak_from_this(), advert->ref(), now(), false};
     queue_.post(ad.weak_from_this(), {AdEventKind::Opening, {}, {}});

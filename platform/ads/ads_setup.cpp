@@ -11,6 +11,11 @@ void registerAdsComponents(Registry& registry) {
     registry.add<HouseAdvert>("HouseAdvert")
         .field("caption", &HouseAdvert::caption)
         .field("testCaption", &HouseAdvert::testCaption)
+        .field("captionKey", &HouseAdvert::captionKey)
+        .field("testCaptionKey", &HouseAdvert::testCaptionKey)
+        .field("countdown", &HouseAdvert::countdown)
+        .field("countdownKey", &HouseAdvert::countdownKey)
+        .field("earnedKey", &HouseAdvert::earnedKey)
         .op("Close", &HouseAdvert::Close)
         .op("Visit", &HouseAdvert::Visit);
 }

@@ -7,6 +7,7 @@
 #include "platform/scene_loader.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text_table.h"
 
 namespace cr::gameservices {
 namespace {
@@ -27,10 +28,12 @@ void AchievementsPanel::addRow(const AchievementInfo& achievement, bool unlocked
     }
     if (auto* rect = made->getComponent<RectTransform>())
         rect->anchoredPosition.y -= rowHeight * static_cast<float>(rows_);
-    if (Text* t = textOf(*made, "Title")) t->text = achievement.name;
-    if (Text* t = textOf(*made, "Description")) t->text = achievement.description;
+    const TextTable& texts = textTable(runtime());
+    const std::string key = textKeyPrefix + achievement.id;
+    if (Text* t = textOf(*made, "Title")) t->text = texts.get(key + ".name", achievement.name);
+    if (Text* t = textOf(*made, "Description")) t->text = texts.get(key + ".description", achievement.description);
     if (Text* t = textOf(*made, "State")) {
-        t->text = unlocked ? unlockedText : lockedText;
+        t->text = unlocked ? texts.get(unlockedKey, unlockedText) : texts.get(lockedKey, lockedText);
         t->color = unlocked ? unlockedColor : lockedColor;
     }
     ++rows_;

@@ -20,6 +20,9 @@ public:
     float rowHeight = 130;     // canvas units from one row's top to the next
     std::string unlockedText;  // the State of an unlocked achievement
     std::string lockedText;
+    // Keys of the run's text table that win over the texts above; an achievement's name and description
+    // are looked up as textKeyPrefix + id + ".name" / ".description".
+    std::string unlockedKey, lockedKey, textKeyPrefix;
     Color unlockedColor{120, 220, 110, 255};
     Color lockedColor{170, 170, 190, 255};
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/runtime.h"
+
 namespace cr {
 
 static bool sameKey(const std::string& a, const std::string& b) {
@@ -26,7 +28,10 @@ bool Button::pressBy(const std::string& holder) {
 bool Button::releaseBy(const std::string& holder, bool click) {
     if (holders_.erase(holder) == 0 || !holders_.empty()) return true;  // still held by another
     if (!calls_.run(*this, "onRelease", onRelease)) return false;
-    if (click && isLive() && interactable) return calls_.run(*this, "onClick", onClick);
+    if (click && isLive() && interactable) {
+        if (!onClick.empty()) ++runtime().shared<UiClicks>().count;
+        return calls_.run(*this, "onClick", onClick);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 //             code (a tap); a finger that slid off and was lifted elsewhere gives no click.
 // Each pointer id, each key and code are separate holders: two fingers hold two buttons, and a button bound
 // to two keys stays pressed until both are up.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@
 #include "platform/ui/ui_call.h"
 
 namespace cr {
+
+// Clicks of buttons that call something, counted for the whole run: screens play their click sound
+// when the count grows.
+struct UiClicks {
+    uint64_t count = 0;
+};
 
 class Button : public Component {
 public:

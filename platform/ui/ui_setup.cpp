@@ -11,6 +11,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text_table.h"
 #include "platform/ui/ui_codecs.h"
 #include "platform/ui/ui_system.h"
 
@@ -77,6 +78,7 @@ void registerUiComponents(Registry& registry) {
         .property<Vec2>("velocity", [](const ScrollRect& s) { return s.velocity(); },
                         [](ScrollRect& s, Vec2 v) { s.setVelocity(v); })
         .op("setInertia", &ScrollRect::setInertia);
+    registry.add<TextKey>("TextKey").field("key", &TextKey::key);
 }
 
 namespace {

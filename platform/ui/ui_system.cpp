@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/input_device.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/button.h"
@@ -143,6 +144,7 @@ Dropdown* UiSystem::openDropdown() {
 }
 
 void UiSystem::pointer(int id, PointerPhase phase, Vec2 p) {
+    if (phase == PointerPhase::Down) inputDevice(scene_.runtime()).use(id == 0 ? InputDevice::Mouse : InputDevice::Touch);
     switch (phase) {
         case PointerPhase::Down: down(id, p); break;
         case PointerPhase::Move: move(id, p); break;
@@ -245,6 +247,7 @@ void UiSystem::key(const std::string& keyName, bool down) {
     std::vector<Ref<Button>> buttons;
     if (down) {
         if (!keysDown_.insert(name).second) return;  // a repeat of a key already down
+        inputDevice(scene_.runtime()).use(InputDevice::Keyboard);
         // A key presses the button the player sees on top: with the pause panel open, Escape resumes
         // instead of pausing again through the pause button underneath.
         if (Button* top = topmostBoundButton(name)) top->pressBy(holder);

@@ -7,6 +7,7 @@
 #include "platform/render/camera_view.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_link.h"
+#include "platform/input_device.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/ui_bridge.h"
@@ -103,9 +104,12 @@ struct WindowDriver::Impl {
         if (auto change = holds.set(name, holder, down))
             if (UiInput* u = ui()) u->key(name, *change);
     }
+    // Keys a gamepad sent: the UI takes them for the keyboard's, so the device is put right after them.
     void keys(const std::vector<KeyChange>& changes) {
         if (UiInput* u = ui())
             for (const KeyChange& c : changes) u->key(c.key, c.down);
+        for (const KeyChange& c : changes)
+            if (c.down) inputDevice(runtime).use(InputDevice::Gamepad);
     }
 
     void setPause(PauseState::Reason reason, bool on) {

@@ -56,8 +56,10 @@ protected:
         makeTestRuntime(assets);
         loadLevel(name, record);
     }
-    void makeTestRuntime(const std::filesystem::path& assets) {
+    // A Russian device, so a fresh record plays in Russian, the texts the tests compare with.
+    void makeTestRuntime(const std::filesystem::path& assets, const std::string& systemLanguage = "ru_RU") {
         auto config = testConfig(dir.path() / "data");
+        config.systemLanguage = systemLanguage;
         config.assetDir = assets;
         runtime = makeRuntime(config);
     }

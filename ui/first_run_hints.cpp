@@ -1,0 +1,80 @@
+#include "ui/first_run_hints.h"
+
+#include <algorithm>
+
+#include "level/level_ui.h"
+#include "platform/input_device.h"
+#include "platform/object.h"
+#include "platform/prefs.h"
+#include "platform/registry.h"
+#include "platform/runtime.h"
+#include "platform/scene.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
+#include "vehicle/player_move.h"
+
+namespace game {
+
+void FirstRunHints::onStart() {
+    if (scene().name() != onlyIn || runtime().prefs().has(prefsKey)) {
+        done_ = true;
+        object().setActive(false);
+        return;
+    }
+    lines_ = {Line{"pedals", Pedals}, Line{"tilt", Tilt}, Line{"turbo", Turbo}};
+    for (Line& line : lines_)
+        if (auto* text = line.label ? line.label->getComponent<cr::Text>() : nullptr) line.color = text->color;
+    if (cr::GameObject* car = scene().findWithTag("Car")) car_ = car->ref();
+    if (cr::GameObject* camera = scene().findWithTag("MainCamera")) level_ = camera->ref();
+}
+
+std::string FirstRunHints::hintDevice() const {
+    switch (cr::inputDevice(runtime()).last) {
+        case cr::InputDevice::Keyboard: return "keyboard";
+        case cr::InputDevice::Gamepad: return "gamepad";
+        default: return "touch";
+    }
+}
+
+void FirstRunHints::onFrame() {
+    if (done_) return;
+    auto* car = car_ ? car_->getComponent<PlayerMove>() : nullptr;
+    auto* level = level_ ? level_->getComponent<LevelUI>() : nullptr;
+    if (level && level->end) return finish();
+    if (car) {
+        lines_[0].used = lines_[0].used || car->move != 0;
+        lines_[1].used = lines_[1].used || car->rotation != 0;
+        lines_[2].used = lines_[2].used || car->TurboBool;
+    }
+    const std::string device = hintDevice();
+    const float step = fadeSeconds > 0 ? runtime().time().unscaledDeltaTime / fadeSeconds : 1;
+    bool allGone = true;
+    for (Line& line : lines_) {
+        if (line.used) line.fade = std::max(0.0f, line.fade - step);
+        allGone = allGone && line.fade <= 0;
+        auto* text = line.label ? line.label->getComponent<cr::Text>() : nullptr;
+        if (!text) continue;
+        text->setText(cr::localText(runtime(), "hint." + device + "." + line.what));
+        text->color = cr::scaled(line.color, 1, line.fade);
+    }
+    if (allGone) finish();
+}
+
+void FirstRunHints::finish() {
+    done_ = true;
+    runtime().prefs().set(prefsKey, "shown");
+    object().setActive(false);
+}
+
+void registerFirstRunHints(cr::Registry& registry) {
+    registry.add<FirstRunHints>("FirstRunHints")
+        .field("onlyIn", &FirstRunHints::onlyIn)
+        .field("prefsKey", &FirstRunHints::prefsKey)
+        .field("Pedals", &FirstRunHints::Pedals)
+        .field("Tilt", &FirstRunHints::Tilt)
+        .field("Turbo", &FirstRunHints::Turbo)
+        .field("fadeSeconds", &FirstRunHints::fadeSeconds)
+        .readOnly("done", &FirstRunHints::done_);
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+// FirstRunHints: the first time the first level is played, three short lines teach the controls for the
+// device in use (pedals, tilt, turbo; keyboard, gamepad or on-screen buttons). Each line fades once the
+// player has used what it names. When all three are used, or the attempt ends, the preferences remember
+// it under `prefsKey`, and the hints never show again.
+#include <array>
+#include <string>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/ui/ui_bridge.h"
+
+namespace cr {
+class Registry;
+}
+
+namespace game {
+
+class FirstRunHints : public cr::Component {
+public:
+    std::string onlyIn = "level_1_1";
+    std::string prefsKey = "Hints.level_1_1";
+    cr::ObjectRef Pedals, Tilt, Turbo;  // a Text each
+    float fadeSeconds = 1;
+
+    void onStart() override;
+    void onFrame() override;
+
+    // The device whose hints are shown: "keyboard", "gamepad" or "touch" (also for the mouse and before
+    // any input, which both use the on-screen buttons).
+    std::string hintDevice() const;
+
+private:
+    friend void registerFirstRunHints(cr::Registry& registry);
+    struct Line {
+        const char* what;
+        cr::ObjectRef label;
+        cr::Color color;
+        bool used = false;
+        float fade = 1;  // 1 fully shown, 0 gone
+    };
+    void finish();
+
+    std::array<Line, 3> lines_{};
+    cr::ObjectRef car_, level_;
+    bool done_ = false;
+};
+
+void registerFirstRunHints(cr::Registry& registry);
+
+}  // namespace game
