@@ -4,13 +4,12 @@
 // Also carries the pause panel's handlers and the end panel's way back to the garage.
 #include <vector>
 
+#include "level/attempt_watch.h"
 #include "level/end_reason.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "level/attempt_watch.h"
-#include "level/end_reason.h"
 #include "state/level_table.h"
 
 namespace game {
@@ -46,7 +45,6 @@ public:
     float time = 0;  // time scale saved by Pause; 0 before the first pause
     bool paused = false;  // between Pause and Resume
     bool end = false;
-    EndReason reason = EndReason::None;
     float money = 0;  // the level's base reward
     cr::Ref<cr::AudioSource> music;
     AttemptWatch watch;  // decides when the attempt is over
