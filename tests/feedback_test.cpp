@@ -65,7 +65,8 @@ TEST_P(EndPanel, NamesTheReasonBelowTheHeadlineAndOffersRetry) {
     loadLevel("level_1_2", inLanguage(c.language));
     frames(1);
     c.endIt(pm(), level());
-    frames(1);
+    // Dry tanks end the attempt once the car is at rest, the others at once.
+    ASSERT_LT(framesUntil([&] { return level().reason != game::EndReason::None; }, 600), 600);
     EXPECT_EQ(game::endReasonName(level().reason), std::string(c.reason));
     const int before = sounds();
     ASSERT_LT(framesUntil([&] { return object("/Screen/EndMenu")->activeSelf(); }, 400), 400);

@@ -185,7 +185,7 @@ TEST_P(LanguageList, ShowsTheLanguageInForceWithoutChoosingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, LanguageList,
                          ::testing::Values(ListCase{"Russian", 1, "ru_RU", 0, "Играть"}, ListCase{"English", 2, "en_US", 1, "Play"},
-                                           ListCase{"FreshRecordOnARussianDevice", 2, "0", 1, "Играть"},
+                                           ListCase{"FreshRecordOnARussianDevice", 2, "0", 0, "Играть"},
                                            ListCase{"IdThatDisagreesWithTheCode", 1, "en_US", 1, "Play"},
                                            ListCase{"StoredIdFarBelowTheList", -2147483647 - 1, "ru_RU", 0, "Играть"},
                                            ListCase{"StoredIdFarAboveTheList", 2147483647, "en_US", 1, "Play"}),
