@@ -59,6 +59,10 @@ OffscreenRenderer::~OffscreenRenderer() = default;
 
 bool OffscreenRenderer::ok() const { return impl_->scene != nullptr; }
 
+ScreenSignature OffscreenRenderer::signature(Scene* scene) {
+    return impl_->scene ? impl_->scene->signature(scene) : ScreenSignature{};
+}
+
 void OffscreenRenderer::render(Scene* scene) {
     if (!impl_->scene) return;
     impl_->scene->render(scene);

@@ -47,6 +47,57 @@ void SceneRenderer::render(Scene* scene) {
     }
 }
 
+ScreenSignature SceneRenderer::signature(Scene* scene) {
+    ScreenSignature sig;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sig.add(w);
+    sig.add(h);
+    sig.add(scene);
+    if (!scene) return sig;
+    const UiRect vp = viewport();
+    RenderWorld& world = RenderWorld::of(*scene);
+    if (OrthoCamera* camera = world.activeCamera()) {
+        const CameraView view = camera->view(vp);
+        sig.add(camera->background);
+        sig.add(camera->cullingMask);
+        sig.add(view.centre);
+        sig.add(view.halfHeight);
+        for (TerrainRenderer* t : world.terrains()) {
+            sig.add(t->order);
+            sig.add(t->earth);
+            sig.add(t->grass);
+            sig.add(t->grassWidth);
+            sig.add(t->bottom);
+            const Affine2 toWorld = Affine2::of(t->object());
+            sig.add(toWorld);
+            const auto& points = t->localPoints();
+            sig.add(points.size());
+            if (!points.empty()) sig.addBytes(points.data(), points.size() * sizeof(Vec2));
+        }
+        for (SpriteRenderer* s : world.sprites()) {
+            const GameObject& o = s->object();
+            sig.add(s->sprite.name);
+            sig.add(s->size);
+            sig.add(s->color);
+            sig.add(s->order);
+            sig.add(s->flipX);
+            sig.add(s->flipY);
+            sig.add(s->pivot);
+            sig.add(s->renderingLayerMask);
+            sig.add(o.position());
+            sig.add(o.rotation());
+            sig.add(o.lossyScale());
+        }
+    }
+    if (UiInput* ui = sceneUi(*scene)) {
+        SdlPainter measurer(renderer_, sprites_, text_, vp);
+        SignaturePainter painter(sig, measurer);
+        ui->paint(painter);
+    }
+    return sig;
+}
+
 void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
     RenderWorld& world = RenderWorld::of(scene);
     OrthoCamera* camera = world.activeCamera();

@@ -9,6 +9,7 @@
 
 #include "platform/render/camera_view.h"
 #include "platform/render/scene_renderer_stats.h"
+#include "platform/render/screen_signature.h"
 #include "platform/render/sprite_cache.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/render/text_cache.h"
@@ -26,6 +27,8 @@ public:
 
     // Draws the active state of `scene` (null: bars and black); does not present.
     void render(Scene* scene);
+    // What render(scene) would show now, without drawing it.
+    ScreenSignature signature(Scene* scene);
     const FrameStats& lastFrame() const { return stats_; }
     const SpriteCache& sprites() const { return sprites_; }
     // The 16:9 viewport within the current output.

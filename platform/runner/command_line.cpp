@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/window/renderer_choice.h"
+
 namespace cr {
 
 const char* usageText() {
     return "usage: craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE]\n"
-           "                 [--report FILE] [--seed N] [--system-language CODE]\n";
+           "                 [--report FILE] [--seed N] [--system-language CODE]\n"
+           "                 [--renderer auto|software|accelerated]\n";
 }
 
 std::filesystem::path defaultDataDir() {
@@ -38,7 +41,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         if (arg == "--headless") {
             line.headless = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--frames" || arg == "--script" ||
-                   arg == "--report" || arg == "--seed" || arg == "--system-language") {
+                   arg == "--report" || arg == "--seed" || arg == "--system-language" || arg == "--renderer") {
             if (!value(v)) return {std::nullopt, arg + " needs a value"};
             if (arg == "--scene") {
                 line.scene = v;
@@ -55,6 +58,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                 uint64_t seed = 0;
                 if (!parseNumber(v, seed)) return {std::nullopt, "--seed needs a whole number, not '" + v + "'"};
                 line.seed = seed;
+            } else if (arg == "--renderer") {
+                if (!parseRendererMode(v))
+                    return {std::nullopt, "--renderer needs auto, software or accelerated, not '" + v + "'"};
+                line.renderer = v;
             } else {
                 line.systemLanguage = v;
             }

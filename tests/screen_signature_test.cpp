@@ -1,0 +1,107 @@
+// The window skips frames whose signature matches the one on screen, so the signature must change with
+// everything a frame shows and stay put while nothing on screen moves. Checked on the proving ground
+// through the real runtime and the off-screen renderer.
+#include <gtest/gtest.h>
+
+#include "platform/render/offscreen.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/graphics.h"
+#include "platform/window/renderer_choice.h"
+#include "platform/runner/command_line.h"
+#include "support/level_fixture.h"
+
+namespace {
+
+class ScreenSignatureTest : public crtest::LevelFixture {
+protected:
+    void SetUp() override {
+        loadLevelAs("level_1_1", "proving_ground");
+        frames(2);
+        renderer_ = std::make_unique<cr::OffscreenRenderer>(*runtime, 320, 180);
+        ASSERT_TRUE(renderer_->ok());
+    }
+    cr::ScreenSignature now() { return renderer_->signature(runtime->activeScene()); }
+    std::unique_ptr<cr::OffscreenRenderer> renderer_;
+};
+
+TEST_F(ScreenSignatureTest, FollowsWhatTheFrameShowsAndNothingElse) {
+    const cr::ScreenSignature before = now();
+    EXPECT_EQ(now(), before) << "asking twice must not change anything";
+    renderer_->render(runtime->activeScene());
+    EXPECT_EQ(now(), before) << "drawing must not change it";
+
+    cr::GameObject* sign = object("/SlowMoSign");
+    ASSERT_NE(sign, nullptr);
+    const cr::Vec3 at = sign->position();
+    sign->setPosition({at.x + 0.01f, at.y, at.z});
+    EXPECT_NE(now(), before) << "a sprite moved";
+    sign->setPosition(at);
+    EXPECT_EQ(now(), before) << "and came back";
+
+    auto* sprite = sign->getComponent<cr::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    const cr::Color tint = sprite->color;
+    sprite->color = {tint.r, tint.g, tint.b, static_cast<uint8_t>(tint.a / 2)};
+    EXPECT_NE(now(), before) << "a sprite's tint changed";
+    sprite->color = tint;
+
+    cr::Text* label = nullptr;
+    for (cr::GameObject* o : scene().allObjects())
+        if (auto* t = o->getComponent<cr::Text>(); t && o->activeInHierarchy() && !t->text.empty()) label = t;
+    ASSERT_NE(label, nullptr) << "the level shows a label";
+    label->text += "!";
+    EXPECT_NE(now(), before) << "a label's text changed";
+}
+
+TEST_F(ScreenSignatureTest, StaysStillWhilePausedAndMovesWhileDriving) {
+    pm().moveOxRight();
+    frames(30);
+    const cr::ScreenSignature driving = now();
+    frames(1);
+    EXPECT_NE(now(), driving) << "the car drives on";
+
+    level().Pause();
+    frames(2);
+    const cr::ScreenSignature paused = now();
+    frames(10);
+    EXPECT_EQ(now(), paused) << "nothing moves in a paused level";
+}
+
+TEST(RendererChoice, FlagBeatsPreferenceAndSoftwareRasterisersAreKnown) {
+    struct Case {
+        const char* flag;
+        const char* preference;
+        cr::RendererMode want;
+    };
+    const Case cases[] = {
+        {"", "", cr::RendererMode::Auto},
+        {"", "software", cr::RendererMode::Software},
+        {"", "Accelerated", cr::RendererMode::Accelerated},
+        {"", "nonsense", cr::RendererMode::Auto},
+        {"accelerated", "software", cr::RendererMode::Accelerated},
+        {"opengl", "", cr::RendererMode::Accelerated},
+        {"auto", "software", cr::RendererMode::Auto},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cr::pickRendererMode(c.flag, c.preference), c.want) << c.flag << "/" << c.preference;
+
+    EXPECT_TRUE(cr::isSoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(cr::isSoftwareRasteriser("Mesa softpipe"));
+    EXPECT_TRUE(cr::isSoftwareRasteriser("Software Rasterizer"));
+    EXPECT_FALSE(cr::isSoftwareRasteriser("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+    EXPECT_FALSE(cr::isSoftwareRasteriser(""));
+}
+
+TEST(RendererChoice, CommandLineTakesOnlyKnownRenderers) {
+    const char* good[] = {"craterrun", "--renderer", "software"};
+    const auto ok = cr::parseCommandLine(3, good);
+    ASSERT_TRUE(ok.line) << ok.error;
+    EXPECT_EQ(ok.line->renderer, "software");
+    const char* bad[] = {"craterrun", "--renderer", "fast"};
+    const auto refused = cr::parseCommandLine(3, bad);
+    EXPECT_FALSE(refused.line);
+    EXPECT_NE(refused.error.find("--renderer"), std::string::npos);
+    const char* none[] = {"craterrun"};
+    EXPECT_EQ(cr::parseCommandLine(1, none).line->renderer, "");
+}
+
+}  // namespace
