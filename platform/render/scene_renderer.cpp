@@ -163,7 +163,37 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
     const float angle = -object.rotation();  // counter-clockwise in the world, SDL turns clockwise
     if (angle == 0 && flip == 0) {
         const SDL_FRect exact = pixelSnapped(dst, texture);
-        SDL_RenderCopyF(renderer_, texture, nullptr, &exact);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SpriteRows* rows = sprites_.rows(texture);
+        if (!rows || exact.w != static_cast<float>(tw) || exact.h != static_cast<float>(th)) {
+            SDL_RenderCopyF(renderer_, texture, nullptr, &exact);
+        } else {
+            // Pixel for pixel: clear rows are skipped and solid ones copied without blending (a wide
+            // backdrop is mostly one or the other).
+            auto part = [&](int x0, int y0, int x1, int y1, SDL_BlendMode mode) {
+                if (y1 <= y0 || x1 <= x0) return;
+                const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+                const SDL_FRect to{exact.x + static_cast<float>(x0), exact.y + static_cast<float>(y0),
+                                   static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+                SDL_SetTextureBlendMode(texture, mode);
+                SDL_RenderCopyF(renderer_, texture, &src, &to);
+            };
+            const SpriteRows& r = *rows;
+            part(0, r.top, tw, r.solidTop, SDL_BLENDMODE_BLEND);
+            part(0, r.solidTop, r.solidLeft, r.solidBottom, SDL_BLENDMODE_BLEND);
+            const bool plain = tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+            if (r.solid && plain && r.solidRight > r.solidLeft && r.solidBottom > r.solidTop) {
+                const SDL_FRect to{exact.x + static_cast<float>(r.solidLeft), exact.y + static_cast<float>(r.solidTop),
+                                   static_cast<float>(r.solidRight - r.solidLeft), static_cast<float>(r.solidBottom - r.solidTop)};
+                SDL_RenderCopyF(renderer_, r.solid, nullptr, &to);
+            } else {
+                part(r.solidLeft, r.solidTop, r.solidRight, r.solidBottom,
+                     tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            }
+            part(r.solidRight, r.solidTop, tw, r.solidBottom, SDL_BLENDMODE_BLEND);
+            part(0, r.solidBottom, tw, r.bottom, SDL_BLENDMODE_BLEND);
+        }
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
@@ -175,6 +205,14 @@ void SceneRenderer::drawTerrain(TerrainRenderer& terrain, const CameraView& view
     const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom};
     buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh_);
     const bool opaque = terrain.earth.a == 255 && terrain.grass.a == 255;
+    if (!mesh_.earth.empty()) {
+        rects_.resize(mesh_.earth.size());
+        for (size_t i = 0; i < rects_.size(); ++i) rects_[i] = {mesh_.earth[i].x, mesh_.earth[i].y, mesh_.earth[i].w, mesh_.earth[i].h};
+        SDL_SetRenderDrawBlendMode(renderer_, terrain.earth.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, terrain.earth.r, terrain.earth.g, terrain.earth.b, terrain.earth.a);
+        SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+        stats_.terrainSpans += static_cast<int>(rects_.size());
+    }
     drawTriangles(mesh_.solid, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     drawTriangles(mesh_.soft, SDL_BLENDMODE_BLEND);
     stats_.terrainTriangles += static_cast<int>((mesh_.solid.size() + mesh_.soft.size()) / 3);

@@ -47,6 +47,7 @@ private:
     FrameStats stats_;
     TerrainMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Rect> rects_;
 };
 
 }  // namespace cr

@@ -25,6 +25,14 @@ struct SpriteCacheStats {
     size_t textures = 0;
 };
 
+// Rows of a raster: [top, bottom) hold something; the block of rows [solidTop, solidBottom) and columns
+// [solidLeft, solidRight) is wholly opaque.
+struct SpriteRows {
+    int top = 0, bottom = 0, solidTop = 0, solidBottom = 0, solidLeft = 0, solidRight = 0;
+    SDL_Texture* solid = nullptr;  // the solid block without alpha (owned by the cache), when it is large
+    bool opaque(SDL_Texture* texture) const;
+};
+
 class SpriteCache {
 public:
     SpriteCache(SDL_Renderer* renderer, Runtime& runtime, size_t budgetBytes);
@@ -38,6 +46,8 @@ public:
     SDL_Texture* get(const SpriteName& sprite, Vec2 drawnPixels);
     // Tint and blending for the next draw of `texture` (an opaque picture drawn opaque skips blending).
     void prepare(SDL_Texture* texture, Color tint) const;
+    // Where a texture of this cache is clear and where it is solid (null for others).
+    const SpriteRows* rows(SDL_Texture* texture) const;
     // The SVG's own size in its units (zero when the file is bad).
     Vec2 intrinsicSize(const SpriteName& sprite);
     // Starts a frame: textures used from now on are kept until the next one.
@@ -70,10 +80,11 @@ private:
         int streak = 0;
     };
     static constexpr int kSettleFrames = 3;
+    static constexpr int kSolidBlockPixels = 64 * 64;
     std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;
-    std::unordered_set<SDL_Texture*> opaque_;
+    std::unordered_map<SDL_Texture*, SpriteRows> rows_;
     SpriteCacheStats stats_;
 };
 

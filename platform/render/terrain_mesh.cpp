@@ -25,6 +25,34 @@ Vec2 upNormal(Vec2 a, Vec2 b) {
     return n;
 }
 
+// The earth under a left-to-right screen polyline as column spans from just under the line down to `floorY`,
+// neighbouring columns with the same top merged. The band drawn over the surface covers the pixel the
+// span leaves under the line.
+void earthSpans(const std::vector<Vec2>& line, float floorY, const UiRect& viewport, std::vector<PixelSpan>& out) {
+    const int left = static_cast<int>(std::floor(viewport.x)), right = static_cast<int>(std::ceil(viewport.x + viewport.w));
+    const int bottom = static_cast<int>(std::ceil(floorY));
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const Vec2 a = line[i], b = line[i + 1];
+        if (b.x <= a.x) continue;
+        // Columns whose centres fall in [a.x, b.x).
+        const int c0 = std::max(left, static_cast<int>(std::ceil(a.x - 0.5f)));
+        const int c1 = std::min(right - 1, static_cast<int>(std::ceil(b.x - 0.5f)) - 1);
+        for (int c = c0; c <= c1; ++c) {
+            const float t = (static_cast<float>(c) + 0.5f - a.x) / (b.x - a.x);
+            const int top = static_cast<int>(std::floor(a.y + (b.y - a.y) * t)) + 1;
+            if (top >= bottom) continue;
+            if (!out.empty()) {
+                PixelSpan& last = out.back();
+                if (last.x + last.w == c && last.y == top && last.h == bottom - top) {
+                    ++last.w;
+                    continue;
+                }
+            }
+            out.push_back({c, top, 1, bottom - top});
+        }
+    }
+}
+
 }  // namespace
 
 Affine2 Affine2::of(const GameObject& object) {
@@ -77,10 +105,26 @@ void buildTerrainMesh(const std::vector<Vec2>& local, const Affine2& toWorld, co
     // All the earth first, then all the grass: on a slope the grass band of one segment reaches under the
     // next one's surface, where that segment's earth must not cover it. The earth is one flat colour (the
     // fast way to fill a large area); a darker band of soil fades out under the grass.
-    for (size_t i : visible) {
-        const Vec2 a0 = earthFoot(i), b0 = earthFoot(i + 1);
-        tri(out.solid, world[i], earth, world[i + 1], earth, b0, earth);
-        tri(out.solid, world[i], earth, b0, earth, a0, earth);
+    bool leftToRight = upright && toWorld.axisX.x > 0;
+    for (size_t k = 0; leftToRight && k < visible.size(); ++k) leftToRight = world[visible[k] + 1].x > world[visible[k]].x;
+    if (leftToRight && !visible.empty()) {
+        std::vector<Vec2> line;
+        line.reserve(visible.size() + 1);
+        for (size_t k = 0; k < visible.size(); ++k) {
+            if (k == 0 || visible[k] != visible[k - 1] + 1) {
+                if (!line.empty()) earthSpans(line, view.worldToScreen(toWorld({0, std::max(style.bottom, viewFloor)})).y, view.viewport, out.earth);
+                line.clear();
+                line.push_back(view.worldToScreen(world[visible[k]]));
+            }
+            line.push_back(view.worldToScreen(world[visible[k] + 1]));
+        }
+        earthSpans(line, view.worldToScreen(toWorld({0, std::max(style.bottom, viewFloor)})).y, view.viewport, out.earth);
+    } else {
+        for (size_t i : visible) {
+            const Vec2 a0 = earthFoot(i), b0 = earthFoot(i + 1);
+            tri(out.solid, world[i], earth, world[i + 1], earth, b0, earth);
+            tri(out.solid, world[i], earth, b0, earth, a0, earth);
+        }
     }
     constexpr float kSoilDepth = 0.6f;
     for (size_t i : visible) {

@@ -1,8 +1,10 @@
 #pragma once
-// Triangles for a filled terrain in screen pixels: the earth under the chain down to the bottom line, a
-// darker band of soil fading out under the grass, the grass band along the surface, and a pixel-wide fade
-// on the band's edges that smooths the stairs the triangles leave. Only segments inside the view are
-// built, and the earth stops just below the view's lower edge.
+// A filled terrain in screen pixels: the earth under the chain down to the bottom line, a darker band of
+// soil fading out under the grass, the grass band along the surface, and a pixel-wide fade on the band's
+// edges that smooths the stairs the triangles leave. Only segments inside the view are built, and the
+// earth stops just below the view's lower edge. For an upright terrain whose chain runs left to right the
+// earth is pixel-column spans merged into rectangles (a plain fill, far cheaper than triangles in a
+// software renderer); only the bands along the surface are triangles. Other terrains are all triangles.
 #include <vector>
 
 #include "platform/math.h"
@@ -18,10 +20,18 @@ struct MeshVertex {
     Color color;
 };
 
+// A rectangle of whole pixels.
+struct PixelSpan {
+    int x, y, w, h;
+    bool operator==(const PixelSpan&) const = default;
+};
+
 struct TerrainMesh {
+    std::vector<PixelSpan> earth;   // the earth's body as rectangles, in its colour (empty: it is in `solid`)
     std::vector<MeshVertex> solid;  // earth and grass: opaque when their colours are
     std::vector<MeshVertex> soft;   // the edge fades, always blended
     void clear() {
+        earth.clear();
         solid.clear();
         soft.clear();
     }
