@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/offscreen.h"
+#include "platform/render/terrain_mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphics.h"
 #include "platform/window/renderer_choice.h"
@@ -102,6 +103,64 @@ TEST(RendererChoice, CommandLineTakesOnlyKnownRenderers) {
     EXPECT_NE(refused.error.find("--renderer"), std::string::npos);
     const char* none[] = {"craterrun"};
     EXPECT_EQ(cr::parseCommandLine(1, none).line->renderer, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The shortcuts of the software frame draw the same picture as the plain way: sprites' clear rows
+// skipped and solid blocks copied without alpha, against every sprite blended (a tint of alpha 254
+// forces the plain blend), on the proving ground's backdrop, car and ground.
+TEST_F(ScreenSignatureTest, SpriteShortcutsDrawWhatAPlainBlendDraws) {
+    cr::OffscreenRenderer big(*runtime, 1280, 720);
+    for (int i = 0; i < 5; ++i) big.render(runtime->activeScene());  // sprites settle on their exact rasters
+    const cr::Picture fast = big.picture();
+    for (cr::GameObject* o : scene().allObjects())
+        if (auto* s = o->getComponent<cr::SpriteRenderer>(); s && s->color.a == 255) s->color.a = 254;
+    big.render(runtime->activeScene());
+    const cr::Picture plain = big.picture();
+    ASSERT_EQ(fast.rgba.size(), plain.rgba.size());
+    int worst = 0, differing = 0;
+    for (size_t i = 0; i < fast.rgba.size(); ++i) {
+        const int d = std::abs(fast.rgba[i] - plain.rgba[i]);
+        worst = std::max(worst, d);
+        differing += d > 3;
+    }
+    EXPECT_EQ(differing, 0) << "largest difference " << worst;
+}
+
+// The earth of an upright terrain is spans from just under the surface to the bottom of the view; a
+// turned terrain keeps triangles. Either way the surface bands are triangles.
+TEST(TerrainMesh, UprightEarthIsSpansUnderTheSurfaceAndATurnedOneIsTriangles) {
+    const std::vector<cr::Vec2> hill{{-20, 0}, {0, 2}, {20, 0}};
+    cr::CameraView view;
+    view.centre = {0, 0};
+    view.halfHeight = 6;
+    view.viewport = {0, 0, 1280, 720};
+    const cr::TerrainStyle style{{120, 80, 60, 255}, {100, 180, 60, 255}, 0.35f, -30};
+    cr::TerrainMesh mesh;
+    cr::buildTerrainMesh(hill, cr::Affine2{}, style, view, mesh);
+    ASSERT_FALSE(mesh.earth.empty());
+    EXPECT_FALSE(mesh.solid.empty()) << "the bands stay triangles";
+    int covered = 0;
+    for (const cr::PixelSpan& s : mesh.earth) {
+        covered += s.w;
+        for (int x = s.x; x < s.x + s.w; ++x) {
+            const cr::Vec2 world = view.screenToWorld({static_cast<float>(x) + 0.5f, 0});
+            const float surface = 2 - std::fabs(world.x) / 10;
+            const float surfaceY = view.worldToScreen({world.x, surface}).y;
+            EXPECT_GT(static_cast<float>(s.y), surfaceY - 0.01f) << "never above the surface at column " << x;
+            EXPECT_LT(static_cast<float>(s.y), surfaceY + 2) << "and no gap under it at column " << x;
+        }
+        EXPECT_GE(s.y + s.h, 720) << "down to the view's floor";
+    }
+    EXPECT_EQ(covered, 1280) << "every column of the view";
+
+    cr::TerrainMesh turned;
+    cr::buildTerrainMesh(hill, cr::Affine2{{0, 0}, {0.96f, 0.28f}, {-0.28f, 0.96f}}, style, view, turned);
+    EXPECT_TRUE(turned.earth.empty());
+    EXPECT_GT(turned.solid.size(), mesh.solid.size());
 }
 
 }  // namespace
