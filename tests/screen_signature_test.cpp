@@ -130,19 +130,39 @@ TEST_F(ScreenSignatureTest, SpriteShortcutsDrawWhatAPlainBlendDraws) {
     EXPECT_EQ(differing, 0) << "largest difference " << worst;
 }
 
-// The earth of an upright terrain is spans from just under the surface to the bottom of the view; a
-// turned terrain keeps triangles. Either way the surface bands are triangles.
+// The earth of an upright terrain is spans from just under the surface to the bottom of the view, and its
+// surface bands are spans of the strip's colours from the data; a turned terrain keeps triangles.
 TEST(TerrainMesh, UprightEarthIsSpansUnderTheSurfaceAndATurnedOneIsTriangles) {
     const std::vector<cr::Vec2> hill{{-20, 0}, {0, 2}, {20, 0}};
     cr::CameraView view;
     view.centre = {0, 0};
     view.halfHeight = 6;
     view.viewport = {0, 0, 1280, 720};
-    const cr::TerrainStyle style{{120, 80, 60, 255}, {100, 180, 60, 255}, 0.35f, -30};
+    const cr::Color red{200, 0, 0, 255}, blue{0, 0, 200, 255};
+    const cr::TerrainStyle style{{120, 80, 60, 255}, {100, 180, 60, 255}, 0.35f, -30, {red, blue}};
     cr::TerrainMesh mesh;
     cr::buildTerrainMesh(hill, cr::Affine2{}, style, view, mesh);
     ASSERT_FALSE(mesh.earth.empty());
-    EXPECT_FALSE(mesh.solid.empty()) << "the bands stay triangles";
+    EXPECT_TRUE(mesh.solid.empty()) << "no triangles at all";
+    // The strip's colours in order, each in spans over every column, red right under the surface.
+    std::vector<cr::Color> order;
+    for (const cr::ColorSpans& b : mesh.bands)
+        if (b.color.a == 255 && !b.spans.empty()) order.push_back(b.color);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], red);
+    EXPECT_EQ(order[1], blue);
+    for (const cr::ColorSpans& b : mesh.bands) {
+        if (b.color != red) continue;
+        int columns = 0;
+        for (const cr::PixelSpan& s : b.spans) {
+            columns += s.w;
+            const cr::Vec2 world = view.screenToWorld({static_cast<float>(s.x) + 0.5f, 0});
+            const float surfaceY = view.worldToScreen({world.x, 2 - std::fabs(world.x) / 10}).y;
+            EXPECT_NEAR(static_cast<float>(s.y), surfaceY + 1, 1.01f) << "red starts under the surface";
+            EXPECT_NEAR(static_cast<float>(s.h), 0.175f * view.pixelsPerUnit(), 2.0f) << "half the grass width";
+        }
+        EXPECT_EQ(columns, 1280);
+    }
     int covered = 0;
     for (const cr::PixelSpan& s : mesh.earth) {
         covered += s.w;
@@ -160,7 +180,8 @@ TEST(TerrainMesh, UprightEarthIsSpansUnderTheSurfaceAndATurnedOneIsTriangles) {
     cr::TerrainMesh turned;
     cr::buildTerrainMesh(hill, cr::Affine2{{0, 0}, {0.96f, 0.28f}, {-0.28f, 0.96f}}, style, view, turned);
     EXPECT_TRUE(turned.earth.empty());
-    EXPECT_GT(turned.solid.size(), mesh.solid.size());
+    EXPECT_TRUE(turned.bands.empty());
+    EXPECT_FALSE(turned.solid.empty());
 }
 
 }  // namespace
