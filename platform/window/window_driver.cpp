@@ -1,5 +1,8 @@
 #include "platform/window/window_driver.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -99,9 +102,22 @@ struct WindowDriver::Impl {
     bool exposed = true;  // the window's pixels may have been lost: draw the next frame whatever it holds
     int stillFrames = 0;
     long framesSkipped = 0;
+    // What the run cost, logged when the window closes (the windowed benchmark reads it).
+    long frames = 0, slowFrames = 0;
+    double longestFrame = 0, longestWork = 0, seconds = 0;
+    std::chrono::steady_clock::time_point workStart;
 
     explicit Impl(Runtime& rt) : runtime(rt) {}
     ~Impl() {
+        if (frames > 0) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "window: %ld frames in %.1f s (%.1f a second), %ld drawn, longest %.1f ms apart; "
+                          "%ld took over 16.7 ms of work, the longest %.1f ms",
+                          frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                          frames - framesSkipped, longestFrame * 1000, slowFrames, longestWork * 1000);
+            runtime.log().write(line);
+        }
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad.controller);
         scene.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -338,7 +354,18 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
 WindowDriver::~WindowDriver() = default;
 
 bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
+    const auto now = std::chrono::steady_clock::now();
+    if (impl_->frames > 0) {  // the work of the last frame: its logic, its drawing and its present
+        const double work = std::chrono::duration<double>(now - impl_->workStart).count();
+        impl_->longestWork = std::max(impl_->longestWork, work);
+        impl_->slowFrames += work > 1.0 / 60;
+    }
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
+    impl_->workStart = std::chrono::steady_clock::now();
+    if (impl_->frames++ > 0) {  // the first frame has no measured length
+        impl_->seconds += unscaledDt;
+        impl_->longestFrame = std::max(impl_->longestFrame, unscaledDt);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!impl_->handle(e)) return false;
