@@ -46,6 +46,7 @@ struct Options {
 struct Drive {
     double frameUs = 0, physicsUs = 0, solverUs = 0, logicUs = 0;
     double renderUs = 0, renderP99Us = 0;
+    double startMs = 0;  // loading the level and its first frame
     float carX = 0;
     int frames = 0;
 };
@@ -117,6 +118,7 @@ Drive drive(const std::string& scene, double seconds, bool render, const fs::pat
     record.car_0_6 = 100;
     runtime.prefs().set("Save", game::writeSaveJson(record));
     Drive out;
+    const auto loadStart = Clock::now();
     if (!runtime.loadScene(scene)) {
         std::fprintf(stderr, "cannot load %s\n", scene.c_str());
         std::exit(1);
@@ -134,6 +136,7 @@ Drive drive(const std::string& scene, double seconds, bool render, const fs::pat
             cr::ScopedTimer timer(frameSeconds);
             runtime.frame(1.0 / 60);
         }
+        if (i == 0) out.startMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
         if (renderer) {
             const auto start = Clock::now();
             renderer->render(runtime.activeScene());
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
     const std::string longName = o.scene;  // same name: the same rewards and rules, only longer
     Assets longAssets(root / "long", longName, longerLevel(original, o.longFactor));
 
-    std::vector<double> frame, physics, solver, logic, ratio, layerRatio, render, renderP99, longFrame, longRatio;
+    std::vector<double> start, frame, physics, solver, logic, ratio, layerRatio, render, renderP99, longFrame, longRatio;
     float carX = 0;
     for (int r = 0; r < o.runs; ++r) {
         // Alternate which pass runs first.
@@ -216,6 +219,7 @@ int main(int argc, char** argv) {
         passes.push_back([&] { longer = drive(longName, o.seconds, false, longAssets.dir, root / "data"); });
         if (r % 2) std::reverse(passes.begin(), passes.end());
         for (auto& p : passes) p();
+        start.push_back(plain.startMs);
         frame.push_back(plain.frameUs);
         physics.push_back(plain.physicsUs);
         solver.push_back(plain.solverUs);
@@ -232,6 +236,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s, %d runs of %.0f s of game time (%d frames), forward held; the car reached x = %.1f m\n",
                 o.scene.c_str(), o.runs, o.seconds, static_cast<int>(o.seconds * 60), carX);
+    line("headless start: load + first frame", start, "ms");
     std::printf("no-render pass, per frame:\n");
     line("whole frame (no drawing)", frame, "us");
     line("  physics layer", physics, "us");
