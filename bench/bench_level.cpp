@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
         Drive plain, drawn, longer;
         passes.push_back([&] { plain = drive(o.scene, o.seconds, false, {}, root / "data"); });
         if (o.render) passes.push_back([&] { drawn = drive(o.scene, o.seconds, true, {}, root / "data"); });
-        passes.push_back([&] { longer = drive(longName, o.seconds, false, longAssets.dir, root / "data"); });
+        if (o.longFactor > 1) passes.push_back([&] { longer = drive(longName, o.seconds, false, longAssets.dir, root / "data"); });
         if (r % 2) std::reverse(passes.begin(), passes.end());
         for (auto& p : passes) p();
         start.push_back(plain.startMs);
@@ -226,8 +226,10 @@ int main(int argc, char** argv) {
         logic.push_back(plain.logicUs);
         ratio.push_back(plain.frameUs / plain.solverUs);
         layerRatio.push_back(plain.physicsUs / plain.solverUs);
-        longFrame.push_back(longer.frameUs);
-        longRatio.push_back(longer.frameUs / plain.frameUs);
+        if (o.longFactor > 1) {
+            longFrame.push_back(longer.frameUs);
+            longRatio.push_back(longer.frameUs / plain.frameUs);
+        }
         if (o.render) {
             render.push_back(drawn.renderUs);
             renderP99.push_back(drawn.renderP99Us);
@@ -249,9 +251,11 @@ int main(int argc, char** argv) {
         line("software frame, median", render, "us");
         line("software frame, p99", renderP99, "us");
     }
-    std::printf("%dx as long with %dx the actors, same %.0f s stretch:\n", o.longFactor, o.longFactor, o.seconds);
-    line("whole frame (no drawing)", longFrame, "us");
-    line("long / original", longRatio, "x");
+    if (o.longFactor > 1) {
+        std::printf("%dx as long with %dx the actors, same %.0f s stretch:\n", o.longFactor, o.longFactor, o.seconds);
+        line("whole frame (no drawing)", longFrame, "us");
+        line("long / original", longRatio, "x");
+    }
     fs::remove_all(root);
     return 0;
 }
