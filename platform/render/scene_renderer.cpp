@@ -32,6 +32,16 @@ UiRect SceneRenderer::viewport() const {
 void SceneRenderer::render(Scene* scene) {
     stats_ = {};
     sprites_.beginFrame();
+    // Rasters of the scene before stay a moment (what the new one shares with it is kept), then go, so
+    // memory follows the scene on screen rather than every scene visited.
+    if (scene != lastScene_) {
+        lastScene_ = scene;
+        sceneFrame_ = sprites_.frame();
+        trimPending_ = true;
+    } else if (trimPending_ && sprites_.frame() - sceneFrame_ >= kTrimAfterFrames) {
+        sprites_.dropUnusedSince(sceneFrame_);
+        trimPending_ = false;
+    }
     text_.beginFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -48,6 +48,10 @@ private:
     TerrainMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> rects_;
+    static constexpr long kTrimAfterFrames = 30;
+    const Scene* lastScene_ = nullptr;
+    long sceneFrame_ = 0;
+    bool trimPending_ = false;
 };
 
 }  // namespace cr

@@ -32,6 +32,26 @@ void SpriteCache::clear() {
     stats_.textures = 0;
 }
 
+void SpriteCache::dropUnusedSince(long frame) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastFrame >= frame) {
+            ++it;
+            continue;
+        }
+        stats_.bytes -= it->second.bytes;
+        if (auto r = rows_.find(it->second.texture); r != rows_.end()) {
+            if (r->second.solid) SDL_DestroyTexture(r->second.solid);
+            rows_.erase(r);
+        }
+        SDL_DestroyTexture(it->second.texture);
+        const std::string sprite = it->first.substr(0, it->first.rfind('@'));
+        if (--rastersOf_[sprite] <= 0) rastersOf_.erase(sprite);
+        ages_.erase(it->second.age);
+        it = entries_.erase(it);
+    }
+    stats_.textures = entries_.size();
+}
+
 void SpriteCache::beginFrame() {
     ++frame_;
     // Sizes wanted once during a zoom and never again are forgotten.

@@ -52,6 +52,9 @@ public:
     Vec2 intrinsicSize(const SpriteName& sprite);
     // Starts a frame: textures used from now on are kept until the next one.
     void beginFrame();
+    long frame() const { return frame_; }
+    // Forgets every texture not drawn since `frame` (what an old scene left behind).
+    void dropUnusedSince(long frame);
     void clear();
     const SpriteCacheStats& stats() const { return stats_; }
 

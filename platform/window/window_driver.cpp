@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 
 #include <SDL.h>
@@ -334,6 +335,10 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
         return nullptr;
     }
     impl->subsystems = true;
+    // Sprite rasters are megabytes each: with a fixed threshold glibc maps each one apart and hands it
+    // back to the system when the texture goes, instead of raising the threshold after the first free and
+    // keeping every scene's rasters in a heap that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     impl->window = makeWindow();
     if (!impl->window) {
         error = SDL_GetError();
