@@ -185,3 +185,31 @@ TEST(TerrainMesh, UprightEarthIsSpansUnderTheSurfaceAndATurnedOneIsTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sprites an old scene drew are let go once the new scene is on screen: what is left is what the new
+// scene alone would hold.
+TEST_F(ScreenSignatureTest, AnOldScenesRastersGoOnceTheNewSceneIsDrawn) {
+    cr::OffscreenRenderer fresh(*runtime, 640, 360);
+    for (int i = 0; i < 40; ++i) fresh.render(runtime->activeScene());
+    const size_t levelAlone = fresh.spriteBytes();
+    ASSERT_GT(levelAlone, 0u);
+
+    cr::OffscreenRenderer travelled(*runtime, 640, 360);
+    std::filesystem::copy_file(std::filesystem::path(cr::RuntimeConfig{}.assetDir) / "scenes" / "Garage.json",
+                               dir.path() / "assets" / "scenes" / "Garage.json");
+    ASSERT_TRUE(runtime->loadScene("Garage"));
+    for (int i = 0; i < 5; ++i) travelled.render(runtime->activeScene());
+    const size_t garage = travelled.spriteBytes();
+    ASSERT_TRUE(runtime->loadScene("level_1_1"));
+    for (int i = 0; i < 5; ++i) travelled.render(runtime->activeScene());
+    const size_t both = travelled.spriteBytes();
+    EXPECT_GT(both, garage) << "right after the change both scenes' rasters are held";
+    for (int i = 0; i < 40; ++i) travelled.render(runtime->activeScene());
+    // What stays is the level's own (a sprite it shares with the garage may keep a second size for a while).
+    EXPECT_LE(travelled.spriteBytes() + garage / 2, both) << "the garage's rasters are gone";
+    EXPECT_LT(travelled.spriteBytes(), 2 * levelAlone);
+}
+
+}  // namespace

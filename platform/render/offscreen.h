@@ -44,6 +44,7 @@ public:
     Picture picture() const;
     const FrameStats& lastFrame() const;
     long rasterisations() const;
+    size_t spriteBytes() const;  // held by the sprite cache
 
 private:
     struct Impl;
