@@ -18,6 +18,11 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#endif
 
 #include "app/game_components.h"
 #include "platform/object.h"
@@ -136,15 +141,21 @@ Drive drive(const std::string& scene, double seconds, bool render, const fs::pat
             cr::ScopedTimer timer(frameSeconds);
             runtime.frame(1.0 / 60);
         }
-        if (i == 0) out.startMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
-        if (renderer) {
+        if (i == 0) {
+            // The first frame builds the physics world: it belongs to the start, not to the per-frame cost.
+            out.startMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+            runtime.timings().reset();
+            frameSeconds = 0;
+            CALLGRIND_ZERO_STATS;  // under callgrind, instruction counts start here too
+        }
+        if (renderer && i > 0) {
             const auto start = Clock::now();
             renderer->render(runtime.activeScene());
             draws.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
     }
     const auto& t = runtime.timings();
-    const auto us = [&](double s) { return s / out.frames * 1e6; };
+    const auto us = [&](double s) { return s / (out.frames - 1) * 1e6; };
     out.frameUs = us(frameSeconds);
     out.physicsUs = us(t.physicsSeconds);
     out.solverUs = us(t.solverSeconds);
