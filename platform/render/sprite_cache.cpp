@@ -220,11 +220,20 @@ SDL_Texture* SpriteCache::rasterise(const std::string& svg, RasterSize size) {
         }
     }
     SpriteRows rows = rowsOf(surface);
+    const bool opaque = rows.solidTop == 0 && rows.solidBottom == surface->h && rows.solidLeft == 0 &&
+                        rows.solidRight == surface->w;
+    // A wholly opaque raster (a sky) needs no alpha at all: one texture that copies fast, no second one.
+    if (opaque) {
+        if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
+            SDL_FreeSurface(surface);
+            surface = rgb;
+        }
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     // The solid block again without an alpha channel: the software renderer copies that as fast as memory
     // moves, three times faster than an opaque copy with alpha and ten times faster than a blend.
     const int blockW = rows.solidRight - rows.solidLeft, blockH = rows.solidBottom - rows.solidTop;
-    if (texture && blockW * blockH >= kSolidBlockPixels) {
+    if (texture && !opaque && blockW * blockH >= kSolidBlockPixels) {
         if (SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, blockW, blockH, 32, SDL_PIXELFORMAT_RGB888)) {
             SDL_Rect from{rows.solidLeft, rows.solidTop, blockW, blockH};
             SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
