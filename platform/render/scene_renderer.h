@@ -31,6 +31,10 @@ public:
     ScreenSignature signature(Scene* scene);
     const FrameStats& lastFrame() const { return stats_; }
     const SpriteCache& sprites() const { return sprites_; }
+    // See SpriteCache::setFrameBudget; the window sets one, off-screen shots never do.
+    void setRasterBudget(double seconds) { sprites_.setFrameBudget(seconds); }
+    // False when the last frame left sprites to be drawn by a later one.
+    bool lastFrameComplete() const { return !sprites_.deferred(); }
     // The 16:9 viewport within the current output.
     UiRect viewport() const;
 

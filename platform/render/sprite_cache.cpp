@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "platform/render/svg_library.h"
@@ -54,6 +55,8 @@ void SpriteCache::dropUnusedSince(long frame) {
 
 void SpriteCache::beginFrame() {
     ++frame_;
+    rasterSeconds_ = 0;
+    deferred_ = false;
     // Sizes wanted once during a zoom and never again are forgotten.
     if (frame_ % 64 == 0) std::erase_if(exactAsked_, [&](const auto& e) { return e.second.lastFrame < frame_ - 1; });
 }
@@ -174,15 +177,34 @@ SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     if (asked.lastFrame != frame_) asked.streak = asked.lastFrame == frame_ - 1 ? asked.streak + 1 : 1;
     asked.lastFrame = frame_;
     const bool settled = asked.streak >= kSettleFrames;
-    if (!rastersOf_.contains(sprite.name) || settled) return add(sprite, exactKey, exact);
+    if (!rastersOf_.contains(sprite.name)) {
+        // A sprite never drawn yet waits for a later frame once this one has spent its rasterising time
+        // (a new scene appears over a few frames instead of stalling one).
+        if (frameBudget_ > 0 && rasterSeconds_ >= frameBudget_) {
+            deferred_ = true;
+            return nullptr;
+        }
+        return add(sprite, exactKey, exact);
+    }
+    const bool spent = frameBudget_ > 0 && rasterSeconds_ >= frameBudget_;
+    if (settled && !spent) return add(sprite, exactKey, exact);
     const RasterSize step = rasterSizeFor(drawnPixels, file.size, maxSide_, true);
     const std::string stepKey = keyOf(sprite, step);
-    if (SDL_Texture* t = find(stepKey)) return t;
+    if (SDL_Texture* t = find(stepKey)) {
+        if (settled) deferred_ = true;  // the exact size comes in a later frame
+        return t;
+    }
+    if (spent) {
+        deferred_ = true;
+        return nullptr;
+    }
     return add(sprite, stepKey, step);
 }
 
 SDL_Texture* SpriteCache::add(const SpriteName& sprite, const std::string& key, RasterSize size) {
+    const auto start = std::chrono::steady_clock::now();
     SDL_Texture* texture = rasterise(svgLibrary(runtime_).get(sprite).text, size);
+    rasterSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!texture) {
         failed_.insert(sprite.name);
         runtime_.log().write("error: sprite assets/" + sprite.path() + " cannot be rasterised: " + SDL_GetError() +

@@ -53,6 +53,10 @@ public:
     // Starts a frame: textures used from now on are kept until the next one.
     void beginFrame();
     long frame() const { return frame_; }
+    // Seconds of rasterising a frame may spend on sprites never drawn before (0: no limit); the rest wait.
+    void setFrameBudget(double seconds) { frameBudget_ = seconds; }
+    // A sprite of this frame was left for a later one.
+    bool deferred() const { return deferred_; }
     // Forgets every texture not drawn since `frame` (what an old scene left behind).
     void dropUnusedSince(long frame);
     void clear();
@@ -75,6 +79,8 @@ private:
     size_t budget_;
     int maxSide_ = kMaxRasterSide;
     long frame_ = 0;
+    double frameBudget_ = 0, rasterSeconds_ = 0;
+    bool deferred_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, int> rastersOf_;          // cached rasters per sprite
     // How long each exact size has been wanted: frames in a row, up to the last one.

@@ -30,6 +30,8 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 constexpr size_t kSpriteBudget = 256u << 20;
 constexpr size_t kTextBudget = 32u << 20;
+// New sprites rasterised per frame, in seconds: a new scene comes in over a few frames, none of them long.
+constexpr double kRasterSecondsPerFrame = 0.006;
 
 PadButton padButton(Uint8 button) {
     switch (button) {
@@ -145,6 +147,7 @@ struct WindowDriver::Impl {
         scene->render(runtime.activeScene());
         SDL_RenderPresent(renderer);
         exposed = false;
+        if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
     }
 
     // Draws through the cheapest renderer that does the job; see renderer_choice.h.
@@ -348,6 +351,7 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     if (!impl->createRenderer(pickRendererMode(rendererFlag, runtime.prefs().get("renderer")), error))
         return nullptr;
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
+    impl->scene->setRasterBudget(kRasterSecondsPerFrame);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
     std::weak_ptr<Impl> weak = impl;
     runtime.addFrameListener([weak] {
