@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     if (line.headless) return cr::runGame(runtime, line, actions, nullptr);
     std::string error;
-    auto window = cr::WindowDriver::open(runtime, error);
+    auto window = cr::WindowDriver::open(runtime, line.renderer, error);
     if (!window) {
         std::fprintf(stderr, "craterrun: no display can be opened (%s); use --headless to run without one\n",
                      error.c_str());

@@ -19,13 +19,10 @@ using Clock = std::chrono::steady_clock;
 
 // A one-second stereo tone at 44.1 kHz, so the mixer also converts the rate as it would for real clips.
 std::shared_ptr<cr::AudioClip> toneClip() {
-    auto clip = std::make_shared<cr::AudioClip>();
-    clip->sampleRate = 44100;
-    clip->channels = 2;
-    clip->samples.resize(2 * 44100);
+    std::vector<int16_t> samples(2 * 44100);
     for (size_t i = 0; i < 44100; ++i)
-        clip->samples[2 * i] = clip->samples[2 * i + 1] = 0.2f * std::sin(static_cast<float>(i) * 0.0627f);
-    return clip;
+        samples[2 * i] = samples[2 * i + 1] = cr::AudioClip::sampleOf(0.2f * std::sin(static_cast<float>(i) * 0.0627f));
+    return cr::AudioClip::fromSamples(44100, 2, std::move(samples));
 }
 
 double medianMicros(std::vector<double> v) {
@@ -62,23 +59,32 @@ int main(int argc, char** argv) {
                     100 * median / budgetMicros);
     }
 
-    std::filesystem::path file = argc > 1 ? argv[1] : CRATERRUN_GENERATED_ASSET_DIR "/sounds/engine_loop.wav";
-    if (std::filesystem::exists(file)) {
-        std::vector<double> micros;
+    // Reading a clip as a headless run does (the header only) and as a run with a device does (all of it).
+    const std::filesystem::path dir = CRATERRUN_GENERATED_ASSET_DIR "/sounds";
+    for (const char* name : {"engine_loop.wav", "music_0.wav"}) {
+        const std::filesystem::path file = argc > 1 ? std::filesystem::path(argv[1]) : dir / name;
+        if (!std::filesystem::exists(file)) {
+            std::printf("no clip at %s: clip reading not measured\n", file.c_str());
+            continue;
+        }
+        std::vector<double> header, full;
         std::string error;
         std::shared_ptr<const cr::AudioClip> loaded;
-        for (int i = 0; i < 50; ++i) {
-            const auto start = Clock::now();
+        for (int i = 0; i < 20; ++i) {
+            auto start = Clock::now();
+            auto known = cr::readWavClip(file, error);
+            header.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            start = Clock::now();
             loaded = cr::loadWavClip(file, error);
-            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            full.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
         if (loaded)
-            std::printf("reading %s (%.2f s, %d Hz, %d channel(s)): median %.1f us\n", file.filename().c_str(),
-                        loaded->length(), loaded->sampleRate, loaded->channels, medianMicros(micros));
+            std::printf("reading %s (%.2f s, %d Hz, %d channel(s), %zu KiB of samples): header %.1f us, decoded %.1f us\n",
+                        file.filename().c_str(), loaded->length(), loaded->sampleRate, loaded->channels,
+                        loaded->samples.size() * sizeof(int16_t) / 1024, medianMicros(header), medianMicros(full));
         else
             std::printf("reading %s failed: %s\n", file.c_str(), error.c_str());
-    } else {
-        std::printf("no clip at %s: clip reading not measured\n", file.c_str());
+        if (argc > 1) break;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 // actors do, each actor's bodies are off until the car is within 20 m, and off again once the car is 10 m
 // past; an actor the car reaches moves to a layer the car ignores, as struck debris does.
 //
+// The two sides alternate which goes first from run to run; the ratio is the median of each run's pair.
 // Usage: bench_physics [--steps N] [--runs R] [--only ours|raw]
 //   ours: our layer's work per step (true poses back, field and move checks, the Box2D step, breaks, pose
 //   write-back, contact reports, display interpolation); "whole fixed step" adds the runtime's
@@ -475,22 +476,34 @@ int main(int argc, char** argv) {
 
     std::vector<double> ours, whole, raw;
     float oursCarX = 0, rawCarX = 0;
+    std::vector<double> ratios;
     for (int r = 0; r < runs; ++r) {
-        if (only.empty() || only == "raw") {
+        // The two sides take turns going first, so neither always meets a cold (or a warm) cache.
+        auto rawSide = [&] {
+            if (!only.empty() && only != "raw") return;
             Raw w(layers);
             const auto t0 = std::chrono::steady_clock::now();
             stepRaw(w, steps);
             raw.push_back(microsPerStep(t0, steps));
             rawCarX = w.car->GetPosition().x;
-        }
-        if (only.empty() || only == "ours") {
+        };
+        auto oursSide = [&] {
+            if (!only.empty() && only != "ours") return;
             Ours w(assets);
             const auto t0 = std::chrono::steady_clock::now();
             stepOurs(w, steps);
             ours.push_back(microsPerStep(t0, steps));
             oursCarX = w.car->position().x;
+        };
+        if (r % 2) {
+            oursSide();
+            rawSide();
+        } else {
+            rawSide();
+            oursSide();
         }
         if (only.empty()) {
+            ratios.push_back(ours.back() / raw.back());
             Ours w(assets);
             const auto t0 = std::chrono::steady_clock::now();
             stepOursWhole(w, steps);
@@ -506,7 +519,15 @@ int main(int argc, char** argv) {
     if (!raw.empty()) std::printf("raw Box2D        %8.1f us/step   (car reached x = %.0f m)\n", median(raw), rawCarX);
     if (!ours.empty()) std::printf("our layer        %8.1f us/step   (car reached x = %.0f m)\n", median(ours), oursCarX);
     if (!whole.empty()) std::printf("whole fixed step %8.1f us/step   (our layer plus the runtime's component calls)\n", median(whole));
-    if (!raw.empty() && !ours.empty()) std::printf("ratio ours/raw   %8.2f   (target: at most 1.20)\n", median(ours) / median(raw));
+    auto spread = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::pair{v.front(), v.back()};
+    };
+    if (!raw.empty()) std::printf("  raw spread %.1f .. %.1f us\n", spread(raw).first, spread(raw).second);
+    if (!ours.empty()) std::printf("  ours spread %.1f .. %.1f us\n", spread(ours).first, spread(ours).second);
+    if (!ratios.empty())
+        std::printf("ratio ours/raw   %8.3f   (median of each run's pair, %.3f .. %.3f; target: at most 1.20)\n",
+                    median(ratios), spread(ratios).first, spread(ratios).second);
     std::filesystem::remove_all(assets.parent_path());
     return 0;
 }

@@ -6,6 +6,7 @@ namespace cr {
 
 struct FrameTimings {
     double physicsSeconds = 0;  // world steps, their contact reports included
+    double solverSeconds = 0;   // the physics engine's own step alone, within physicsSeconds
     double logicSeconds = 0;    // components' fixed and per-frame steps, sequences, late systems
     double drawSeconds = 0;     // frame listeners (the window draws there)
     long frames = 0;

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -375,14 +380,76 @@ TEST_F(AudioTest, AHeadlessRunSaysOnceThatItHasNoSoundDevice) {
     EXPECT_EQ(logLinesContaining("audio: headless run"), 1);
 }
 
+// --- reading clips: the header without a device, 16-bit samples with one ---
+
+TEST_F(AudioTest, TheHeaderGivesTheLengthAndDecodingGivesSixteenBitSamplesOfThatLength) {
+    struct Case {
+        const char* name;
+        WavFormat format;
+        double seconds;
+    };
+    const Case cases[] = {{"m8.wav", {11025, 1, 8}, 0.3}, {"s16.wav", {22050, 2, 16}, 0.25}, {"s8.wav", {8000, 2, 8}, 0.5}};
+    for (const Case& c : cases) {
+        clip(c.name, c.seconds, c.format);
+        const auto file = dir.path() / "assets" / "sounds" / c.name;
+        std::string error;
+        auto header = cr::readWavClip(file, error);
+        ASSERT_TRUE(header) << c.name << ": " << error;
+        EXPECT_FALSE(header->ready()) << "nothing is decoded for the header";
+        EXPECT_TRUE(header->samples.empty());
+        EXPECT_EQ(header->frames(), static_cast<size_t>(std::lround(c.seconds * c.format.rate))) << c.name;
+        EXPECT_EQ(header->channels, c.format.channels);
+        ASSERT_TRUE(cr::decodeWavClip(file, *header, error)) << error;
+        ASSERT_TRUE(header->ready());
+        EXPECT_EQ(header->decodedFrames(), header->frames()) << c.name;
+        // The tone peaks at half scale whatever the file's sample size.
+        const auto [lo, hi] = std::minmax_element(header->samples.begin(), header->samples.end());
+        EXPECT_NEAR(*hi, 16384, 400) << c.name;
+        EXPECT_NEAR(*lo, -16384, 400) << c.name;
+    }
+}
+
+TEST_F(AudioTest, ChunksBeforeTheDataAndBeyondTheFirstBytesAreWalkedOver) {
+    std::string bytes = wavBytes(0.5, {});
+    // A LIST chunk of 100 KiB between the format and the data: the header is then more than one small read.
+    const std::string list = "LIST" + std::string("\x00\x90\x01\x00", 4) + std::string(0x19000, 'x');
+    bytes.insert(36, list);
+    const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xff);
+    rawClip("listed.wav", bytes);
+    std::string error;
+    auto clip = cr::loadWavClip(dir.path() / "assets" / "sounds" / "listed.wav", error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->frames(), 4000u);
+    EXPECT_EQ(clip->decodedFrames(), 4000u);
+}
+
+// A dummy sound device (SDL's "dummy" driver): small clips are decoded at once, a long one in the
+// background, and none of it changes how long a source plays.
+TEST_F(AudioTest, WithADeviceALongClipIsDecodedInTheBackgroundAndKeepsItsLength) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto device = cr::AudioDevice::open(error);
+    if (!device) GTEST_SKIP() << "no dummy sound device: " << error;
+    cr::AudioEngine& engine = cr::installAudioEngine(*runtime, std::move(device));
+    clip("long.wav", 20.0, {22050, 2, 16});  // 1.7 MB
+    const auto shortClip = engine.clip("sounds/half.wav");
+    EXPECT_TRUE(shortClip->ready());
+    const auto longClip = engine.clip("sounds/long.wav");
+    EXPECT_NEAR(longClip->length(), 20.0, 1e-3) << "the length is known before the samples";
+    for (int i = 0; i < 500 && !longClip->ready(); ++i) {
+        engine.advance(0.01);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(longClip->ready());
+    EXPECT_EQ(longClip->decodedFrames(), longClip->frames());
+    EXPECT_EQ(logLinesContaining("cannot decode"), 0);
+}
+
 // --- the software mixer behind a sound device ---
 
 std::shared_ptr<cr::AudioClip> steadyClip(size_t frames, float value, int rate = 8000) {
-    auto clip = std::make_shared<cr::AudioClip>();
-    clip->sampleRate = rate;
-    clip->channels = 1;
-    clip->samples.assign(frames, value);
-    return clip;
+    return cr::AudioClip::fromSamples(rate, 1, std::vector<int16_t>(frames, cr::AudioClip::sampleOf(value)));
 }
 
 // Renders blocks of `block` frames until the voice falls silent; returns the frames rendered, or -1.

@@ -115,11 +115,14 @@ def feature_spans(name):
     return spans
 
 
-# --- How each world looks: backdrop art, sky and ground colours ---------------------------------------------
+# --- How each world looks: backdrop art, sky and ground colours; surface is the strip along the ground, top down
 WORLD_LOOK = {
-    1: {"sky": "background/sky.svg", "background": "#1B1537", "earth": "#5B4A6B", "grass": "#A9D66A"},
-    2: {"sky": "background/world_2/sky.svg", "background": "#37150F", "earth": "#7A4630", "grass": "#E0B45A"},
-    3: {"sky": "background/world_3/sky.svg", "background": "#0C2A30", "earth": "#3E5E6E", "grass": "#C8F0F4"},
+    1: {"sky": "background/sky.svg", "background": "#1B1537", "earth": "#5B4A6B", "grass": "#A9D66A",
+        "surface": ["#D2F08F", "#A9D66A", "#93C25A", "#7DAA4C"]},
+    2: {"sky": "background/world_2/sky.svg", "background": "#37150F", "earth": "#7A4630", "grass": "#E0B45A",
+        "surface": ["#F4D58A", "#E0B45A", "#C4964A", "#A67A3C"]},
+    3: {"sky": "background/world_3/sky.svg", "background": "#0C2A30", "earth": "#3E5E6E", "grass": "#C8F0F4",
+        "surface": ["#EAFBFC", "#C8F0F4", "#A4D4DA", "#82B4BC"]},
 }
 
 

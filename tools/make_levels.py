@@ -131,7 +131,8 @@ def scene(name, with_actors=True, with_features=True, length=None):
         {"template": backdrop},
         {"name": "Land", "tag": "Land", "layer": 9, "components": [
             {"type": "EdgeChainCollider", "points": outline(shape, -12, length + 50, jumps, spans), "material": "ground"},
-            {"type": "TerrainRenderer", "earth": look["earth"], "grass": look["grass"], "grassWidth": 0.35,
+            {"type": "TerrainRenderer", "earth": look["earth"], "grass": look["grass"], "surface": look["surface"],
+             "grassWidth": 0.35,
              "bottom": -30, "order": -10}]},
     ]
     for i, j in enumerate(jumps):

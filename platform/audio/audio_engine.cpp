@@ -16,15 +16,36 @@ std::shared_ptr<const AudioClip> AudioEngine::clip(const std::string& assetPath)
     auto it = clips_.find(assetPath);
     if (it != clips_.end()) return it->second;
     std::string error;
-    auto loaded = loadWavClip(runtime_.assetPath(assetPath), error);
+    const auto file = runtime_.assetPath(assetPath);
+    std::shared_ptr<AudioClip> loaded = readWavClip(file, error);
     if (!loaded) {
         runtime_.log().write("audio: cannot load " + assetPath + ": " + error + "; it plays as silence");
         loaded = std::make_shared<AudioClip>();
     } else if (loaded->frames() == 0) {
         runtime_.log().write("audio: " + assetPath + " holds no samples; it plays as silence");
+    } else if (device_ && !loaded->ready()) {
+        // Only a device needs the samples. A long clip (a music track) is decoded off the game thread so
+        // that starting a level does not stall a frame; it starts sounding a moment later.
+        if (loaded->fileBytes > kBackgroundDecodeBytes) {
+            decodes_.push_back({assetPath, std::async(std::launch::async, [loaded, file] {
+                                    std::string e;
+                                    return decodeWavClip(file, *loaded, e) ? std::string() : e;
+                                })});
+        } else if (!decodeWavClip(file, *loaded, error)) {
+            runtime_.log().write("audio: cannot decode " + assetPath + ": " + error + "; it plays as silence");
+        }
     }
     clips_.emplace(assetPath, loaded);
     return loaded;
+}
+
+void AudioEngine::collectDecodes() {
+    std::erase_if(decodes_, [&](Decode& d) {
+        if (d.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        if (const std::string error = d.result.get(); !error.empty())
+            runtime_.log().write("audio: cannot decode " + d.assetPath + ": " + error + "; it plays as silence");
+        return true;
+    });
 }
 
 void AudioEngine::track(AudioSource& source) {
@@ -35,6 +56,7 @@ void AudioEngine::track(AudioSource& source) {
 }
 
 void AudioEngine::advance(double unscaledSeconds) {
+    if (!decodes_.empty()) collectDecodes();
     const AudioMixer& mixer = audioMixer(runtime_);
     // An app in the background is silent; its sounds keep their time and are heard again on return.
     const float appGain = runtime_.appPaused() ? 0.0f : 1.0f;

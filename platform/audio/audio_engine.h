@@ -1,5 +1,5 @@
 #pragma once
-// The run's audio: the clip cache, the sources that are playing, and the sound device if there is one.
+// The run's audio: the clip cache (headers only without a device; 16-bit samples with one), the sources that are playing, and the sound device if there is one.
 //
 // Time: sounds run on unscaled (real) time. Slow motion does not slow them and a pause (time scale 0)
 // does not freeze them; what the game wants silent while paused it stops itself. Each frame the engine
@@ -7,6 +7,7 @@
 // hands the voices to the device. Without a device (headless runs, or no sound hardware) the same clocks
 // run, so whether a source is playing never depends on having speakers.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,12 +43,22 @@ public:
     // What the last frame handed to the device (also kept without one).
     const std::vector<VoiceParams>& voices() const { return voices_; }
 
+    // Clips larger than this are decoded in the background when there is a device.
+    static constexpr std::uintmax_t kBackgroundDecodeBytes = 256u * 1024u;
+
 private:
+    struct Decode {
+        std::string assetPath;
+        std::future<std::string> result;  // the error, "" on success
+    };
+    void collectDecodes();
+
     Runtime& runtime_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::vector<std::weak_ptr<Component>> playing_;
     std::vector<VoiceParams> voices_;  // reused for each hand-over
     uint64_t lastVoiceId_ = 0;
+    std::vector<Decode> decodes_;          // its futures wait for decodes under way when the engine goes
     std::unique_ptr<AudioDevice> device_;  // declared last: closed before the clips it plays go
 };
 

@@ -23,7 +23,7 @@ SoftwareMixer::Slot* SoftwareMixer::freeSlot() {
 void SoftwareMixer::update(const std::vector<VoiceParams>& voices) {
     for (auto& s : slots_) s.seen = false;
     for (const auto& v : voices) {
-        if (!v.clip || v.clip->frames() == 0) continue;
+        if (!v.clip || v.clip->decodedFrames() == 0) continue;  // silent, or still being decoded
         Slot* slot = find(v.id);
         const bool restart = !slot || slot->serial != v.serial || slot->clip != v.clip || slot->releasing;
         if (!slot) slot = freeSlot();
@@ -51,9 +51,10 @@ void SoftwareMixer::update(const std::vector<VoiceParams>& voices) {
 
 void SoftwareMixer::mixSlot(Slot& s, float* out, int frames) {
     const AudioClip& clip = *s.clip;
-    const size_t length = clip.frames();
+    const size_t length = clip.decodedFrames();
     const int channels = clip.channels;
-    const float* data = clip.samples.data();
+    const int16_t* data = clip.samples.data();
+    constexpr float kScale = 1.0f / 32768.0f;
     const double rateRatio = static_cast<double>(clip.sampleRate) / outputRate_;
     const float gainStep = (s.targetGain - s.gain) / static_cast<float>(frames);
     const float pitchStep = (s.targetPitch - s.pitch) / static_cast<float>(frames);
@@ -66,10 +67,12 @@ void SoftwareMixer::mixSlot(Slot& s, float* out, int frames) {
         const size_t b = a + 1 < length ? a + 1 : (s.loop ? 0 : a);
         const float t = static_cast<float>(pos - static_cast<double>(a));
         if (channels == 2) {
-            out[2 * i] += gain * (data[2 * a] + t * (data[2 * b] - data[2 * a]));
-            out[2 * i + 1] += gain * (data[2 * a + 1] + t * (data[2 * b + 1] - data[2 * a + 1]));
+            const float l0 = data[2 * a], l1 = data[2 * b], r0 = data[2 * a + 1], r1 = data[2 * b + 1];
+            out[2 * i] += gain * kScale * (l0 + t * (l1 - l0));
+            out[2 * i + 1] += gain * kScale * (r0 + t * (r1 - r0));
         } else {
-            const float v = gain * (data[a] + t * (data[b] - data[a]));
+            const float s0 = data[a], s1 = data[b];
+            const float v = gain * kScale * (s0 + t * (s1 - s0));
             out[2 * i] += v;
             out[2 * i + 1] += v;
         }

@@ -59,6 +59,12 @@ OffscreenRenderer::~OffscreenRenderer() = default;
 
 bool OffscreenRenderer::ok() const { return impl_->scene != nullptr; }
 
+size_t OffscreenRenderer::spriteBytes() const { return impl_->scene ? impl_->scene->sprites().stats().bytes : 0; }
+
+ScreenSignature OffscreenRenderer::signature(Scene* scene) {
+    return impl_->scene ? impl_->scene->signature(scene) : ScreenSignature{};
+}
+
 void OffscreenRenderer::render(Scene* scene) {
     if (!impl_->scene) return;
     impl_->scene->render(scene);

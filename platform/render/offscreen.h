@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/scene_renderer_stats.h"
+#include "platform/render/screen_signature.h"
 
 namespace cr {
 
@@ -36,11 +37,14 @@ public:
 
     bool ok() const;
     void render(Scene* scene);
+    // What render(scene) would show, without drawing (see screen_signature.h).
+    ScreenSignature signature(Scene* scene);
     // Writes the last frame; false with `error` set when the file cannot be written.
     bool savePng(const std::filesystem::path& file, std::string& error) const;
     Picture picture() const;
     const FrameStats& lastFrame() const;
     long rasterisations() const;
+    size_t spriteBytes() const;  // held by the sprite cache
 
 private:
     struct Impl;

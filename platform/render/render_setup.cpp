@@ -29,6 +29,7 @@ void registerRenderComponents(Registry& registry) {
         .field("earth", &TerrainRenderer::earth)
         .field("grass", &TerrainRenderer::grass)
         .field("grassWidth", &TerrainRenderer::grassWidth)
+        .field("surface", &TerrainRenderer::surface)
         .field("bottom", &TerrainRenderer::bottom)
         .field("order", &TerrainRenderer::order);
     registry.add<OrthoCamera>("OrthoCamera")

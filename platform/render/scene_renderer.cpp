@@ -32,6 +32,16 @@ UiRect SceneRenderer::viewport() const {
 void SceneRenderer::render(Scene* scene) {
     stats_ = {};
     sprites_.beginFrame();
+    // Rasters of the scene before stay a moment (what the new one shares with it is kept), then go, so
+    // memory follows the scene on screen rather than every scene visited.
+    if (scene != lastScene_) {
+        lastScene_ = scene;
+        sceneFrame_ = sprites_.frame();
+        trimPending_ = true;
+    } else if (trimPending_ && sprites_.frame() - sceneFrame_ >= kTrimAfterFrames) {
+        sprites_.dropUnusedSince(sceneFrame_);
+        trimPending_ = false;
+    }
     text_.beginFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -45,6 +55,57 @@ void SceneRenderer::render(Scene* scene) {
         SdlPainter painter(renderer_, sprites_, text_, vp);
         ui->paint(painter);
     }
+}
+
+ScreenSignature SceneRenderer::signature(Scene* scene) {
+    ScreenSignature sig;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sig.add(w);
+    sig.add(h);
+    sig.add(scene);
+    if (!scene) return sig;
+    const UiRect vp = viewport();
+    RenderWorld& world = RenderWorld::of(*scene);
+    if (OrthoCamera* camera = world.activeCamera()) {
+        const CameraView view = camera->view(vp);
+        sig.add(camera->background);
+        sig.add(camera->cullingMask);
+        sig.add(view.centre);
+        sig.add(view.halfHeight);
+        for (TerrainRenderer* t : world.terrains()) {
+            sig.add(t->order);
+            sig.add(t->earth);
+            sig.add(t->grass);
+            sig.add(t->grassWidth);
+            sig.add(t->bottom);
+            const Affine2 toWorld = Affine2::of(t->object());
+            sig.add(toWorld);
+            const auto& points = t->localPoints();
+            sig.add(points.size());
+            if (!points.empty()) sig.addBytes(points.data(), points.size() * sizeof(Vec2));
+        }
+        for (SpriteRenderer* s : world.sprites()) {
+            const GameObject& o = s->object();
+            sig.add(s->sprite.name);
+            sig.add(s->size);
+            sig.add(s->color);
+            sig.add(s->order);
+            sig.add(s->flipX);
+            sig.add(s->flipY);
+            sig.add(s->pivot);
+            sig.add(s->renderingLayerMask);
+            sig.add(o.position());
+            sig.add(o.rotation());
+            sig.add(o.lossyScale());
+        }
+    }
+    if (UiInput* ui = sceneUi(*scene)) {
+        SdlPainter measurer(renderer_, sprites_, text_, vp);
+        SignaturePainter painter(sig, measurer);
+        ui->paint(painter);
+    }
+    return sig;
 }
 
 void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
@@ -112,7 +173,37 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
     const float angle = -object.rotation();  // counter-clockwise in the world, SDL turns clockwise
     if (angle == 0 && flip == 0) {
         const SDL_FRect exact = pixelSnapped(dst, texture);
-        SDL_RenderCopyF(renderer_, texture, nullptr, &exact);
+        int tw = 0, th = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+        const SpriteRows* rows = sprites_.rows(texture);
+        if (!rows || exact.w != static_cast<float>(tw) || exact.h != static_cast<float>(th)) {
+            SDL_RenderCopyF(renderer_, texture, nullptr, &exact);
+        } else {
+            // Pixel for pixel: clear rows are skipped and solid ones copied without blending (a wide
+            // backdrop is mostly one or the other).
+            auto part = [&](int x0, int y0, int x1, int y1, SDL_BlendMode mode) {
+                if (y1 <= y0 || x1 <= x0) return;
+                const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+                const SDL_FRect to{exact.x + static_cast<float>(x0), exact.y + static_cast<float>(y0),
+                                   static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+                SDL_SetTextureBlendMode(texture, mode);
+                SDL_RenderCopyF(renderer_, texture, &src, &to);
+            };
+            const SpriteRows& r = *rows;
+            part(0, r.top, tw, r.solidTop, SDL_BLENDMODE_BLEND);
+            part(0, r.solidTop, r.solidLeft, r.solidBottom, SDL_BLENDMODE_BLEND);
+            const bool plain = tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
+            if (r.solid && plain && r.solidRight > r.solidLeft && r.solidBottom > r.solidTop) {
+                const SDL_FRect to{exact.x + static_cast<float>(r.solidLeft), exact.y + static_cast<float>(r.solidTop),
+                                   static_cast<float>(r.solidRight - r.solidLeft), static_cast<float>(r.solidBottom - r.solidTop)};
+                SDL_RenderCopyF(renderer_, r.solid, nullptr, &to);
+            } else {
+                part(r.solidLeft, r.solidTop, r.solidRight, r.solidBottom,
+                     tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            }
+            part(r.solidRight, r.solidTop, tw, r.solidBottom, SDL_BLENDMODE_BLEND);
+            part(0, r.solidBottom, tw, r.bottom, SDL_BLENDMODE_BLEND);
+        }
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
@@ -121,9 +212,26 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
 
 void SceneRenderer::drawTerrain(TerrainRenderer& terrain, const CameraView& view) {
     mesh_.clear();
-    const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom};
+    const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom, terrain.surface};
     buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh_);
     const bool opaque = terrain.earth.a == 255 && terrain.grass.a == 255;
+    if (!mesh_.earth.empty()) {
+        rects_.resize(mesh_.earth.size());
+        for (size_t i = 0; i < rects_.size(); ++i) rects_[i] = {mesh_.earth[i].x, mesh_.earth[i].y, mesh_.earth[i].w, mesh_.earth[i].h};
+        SDL_SetRenderDrawBlendMode(renderer_, terrain.earth.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, terrain.earth.r, terrain.earth.g, terrain.earth.b, terrain.earth.a);
+        SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+        stats_.terrainSpans += static_cast<int>(rects_.size());
+    }
+    for (const ColorSpans& band : mesh_.bands) {
+        if (band.spans.empty()) continue;
+        rects_.resize(band.spans.size());
+        for (size_t i = 0; i < rects_.size(); ++i) rects_[i] = {band.spans[i].x, band.spans[i].y, band.spans[i].w, band.spans[i].h};
+        SDL_SetRenderDrawBlendMode(renderer_, band.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, band.color.r, band.color.g, band.color.b, band.color.a);
+        SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+        stats_.terrainSpans += static_cast<int>(rects_.size());
+    }
     drawTriangles(mesh_.solid, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     drawTriangles(mesh_.soft, SDL_BLENDMODE_BLEND);
     stats_.terrainTriangles += static_cast<int>((mesh_.solid.size() + mesh_.soft.size()) / 3);

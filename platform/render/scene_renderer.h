@@ -9,6 +9,7 @@
 
 #include "platform/render/camera_view.h"
 #include "platform/render/scene_renderer_stats.h"
+#include "platform/render/screen_signature.h"
 #include "platform/render/sprite_cache.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/render/text_cache.h"
@@ -26,8 +27,14 @@ public:
 
     // Draws the active state of `scene` (null: bars and black); does not present.
     void render(Scene* scene);
+    // What render(scene) would show now, without drawing it.
+    ScreenSignature signature(Scene* scene);
     const FrameStats& lastFrame() const { return stats_; }
     const SpriteCache& sprites() const { return sprites_; }
+    // See SpriteCache::setFrameBudget; the window sets one, off-screen shots never do.
+    void setRasterBudget(double seconds) { sprites_.setFrameBudget(seconds); }
+    // False when the last frame left sprites to be drawn by a later one.
+    bool lastFrameComplete() const { return !sprites_.deferred(); }
     // The 16:9 viewport within the current output.
     UiRect viewport() const;
 
@@ -44,6 +51,11 @@ private:
     FrameStats stats_;
     TerrainMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Rect> rects_;
+    static constexpr long kTrimAfterFrames = 30;
+    const Scene* lastScene_ = nullptr;
+    long sceneFrame_ = 0;
+    bool trimPending_ = false;
 };
 
 }  // namespace cr

@@ -6,6 +6,7 @@ struct FrameStats {
     int spritesDrawn = 0;
     int spritesCulled = 0;
     int terrainTriangles = 0;
+    int terrainSpans = 0;  // rectangles of the earth's body
 };
 
 }  // namespace cr

@@ -25,6 +25,14 @@ struct SpriteCacheStats {
     size_t textures = 0;
 };
 
+// Rows of a raster: [top, bottom) hold something; the block of rows [solidTop, solidBottom) and columns
+// [solidLeft, solidRight) is wholly opaque.
+struct SpriteRows {
+    int top = 0, bottom = 0, solidTop = 0, solidBottom = 0, solidLeft = 0, solidRight = 0;
+    SDL_Texture* solid = nullptr;  // the solid block without alpha (owned by the cache), when it is large
+    bool opaque(SDL_Texture* texture) const;
+};
+
 class SpriteCache {
 public:
     SpriteCache(SDL_Renderer* renderer, Runtime& runtime, size_t budgetBytes);
@@ -38,10 +46,19 @@ public:
     SDL_Texture* get(const SpriteName& sprite, Vec2 drawnPixels);
     // Tint and blending for the next draw of `texture` (an opaque picture drawn opaque skips blending).
     void prepare(SDL_Texture* texture, Color tint) const;
+    // Where a texture of this cache is clear and where it is solid (null for others).
+    const SpriteRows* rows(SDL_Texture* texture) const;
     // The SVG's own size in its units (zero when the file is bad).
     Vec2 intrinsicSize(const SpriteName& sprite);
     // Starts a frame: textures used from now on are kept until the next one.
     void beginFrame();
+    long frame() const { return frame_; }
+    // Seconds of rasterising a frame may spend on sprites never drawn before (0: no limit); the rest wait.
+    void setFrameBudget(double seconds) { frameBudget_ = seconds; }
+    // A sprite of this frame was left for a later one.
+    bool deferred() const { return deferred_; }
+    // Forgets every texture not drawn since `frame` (what an old scene left behind).
+    void dropUnusedSince(long frame);
     void clear();
     const SpriteCacheStats& stats() const { return stats_; }
 
@@ -62,6 +79,8 @@ private:
     size_t budget_;
     int maxSide_ = kMaxRasterSide;
     long frame_ = 0;
+    double frameBudget_ = 0, rasterSeconds_ = 0;
+    bool deferred_ = false;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, int> rastersOf_;          // cached rasters per sprite
     // How long each exact size has been wanted: frames in a row, up to the last one.
@@ -70,10 +89,11 @@ private:
         int streak = 0;
     };
     static constexpr int kSettleFrames = 3;
+    static constexpr int kSolidBlockPixels = 64 * 64;
     std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;
-    std::unordered_set<SDL_Texture*> opaque_;
+    std::unordered_map<SDL_Texture*, SpriteRows> rows_;
     SpriteCacheStats stats_;
 };
 

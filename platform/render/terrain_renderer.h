@@ -16,6 +16,9 @@ public:
     Color earth{122, 86, 58, 255};
     Color grass{104, 178, 66, 255};
     float grassWidth = 0.35f;
+    // The grass band's colours from the top down, in equal depths (a world's own strip: a bright edge,
+    // moss, roots...); empty: the grass colour shading darker downwards.
+    std::vector<Color> surface;
     float bottom = -30;  // local y down to which the earth is filled
     int order = -10;
 

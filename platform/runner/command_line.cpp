@@ -3,11 +3,14 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/window/renderer_choice.h"
+
 namespace cr {
 
 const char* usageText() {
     return "usage: craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE]\n"
-           "                 [--report FILE] [--seed N] [--system-language CODE]\n";
+           "                 [--report FILE] [--seed N] [--system-language CODE]\n"
+           "                 [--renderer auto|software|accelerated]\n";
 }
 
 const char* helpText() {
@@ -19,6 +22,8 @@ const char* helpText() {
            "  --report FILE           write the log and object snapshots as JSON\n"
            "  --seed N                seed of the game's random numbers\n"
            "  --system-language CODE  device language, such as ru_RU\n"
+           "  --renderer KIND         auto (software where OpenGL is only a software rasteriser), software\n"
+           "                          or accelerated; overrides the \"renderer\" preference\n"
            "  --help, --version       print this text or the version and exit\n"
            "Exit status: 0 on a normal end, 2 on bad arguments, a scene that cannot be loaded or a bad script.\n";
 }
@@ -55,7 +60,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--version") {
             line.version = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--frames" || arg == "--script" ||
-                   arg == "--report" || arg == "--seed" || arg == "--system-language") {
+                   arg == "--report" || arg == "--seed" || arg == "--system-language" || arg == "--renderer") {
             if (!value(v)) return {std::nullopt, arg + " needs a value"};
             if (arg == "--scene") {
                 line.scene = v;
@@ -72,6 +77,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                 uint64_t seed = 0;
                 if (!parseNumber(v, seed)) return {std::nullopt, "--seed needs a whole number, not '" + v + "'"};
                 line.seed = seed;
+            } else if (arg == "--renderer") {
+                if (!parseRendererMode(v))
+                    return {std::nullopt, "--renderer needs auto, software or accelerated, not '" + v + "'"};
+                line.renderer = v;
             } else {
                 line.systemLanguage = v;
             }

@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line (scripts and tests outside the code rely on it exactly):
 //   craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--report FILE]
-//             [--seed N] [--system-language CODE]
+//             [--seed N] [--system-language CODE] [--renderer auto|software|accelerated]
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +20,7 @@ struct CommandLine {
     std::string systemLanguage;
     bool help = false;     // --help: print the usage, run nothing
     bool version = false;  // --version: print the version, run nothing
+    std::string renderer;  // "": the "renderer" preference, else auto (platform/window/renderer_choice.h)
 };
 
 struct CommandLineResult {

@@ -1,9 +1,15 @@
 #include "platform/window/window_driver.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <malloc.h>
 #include <map>
 
 #include <SDL.h>
 
+#include "platform/prefs.h"
 #include "platform/render/camera_view.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/ui_link.h"
@@ -16,6 +22,8 @@
 #include "platform/window/key_holds.h"
 #include "platform/window/pause_state.h"
 #include "platform/window/pointer_ids.h"
+#include "platform/window/renderer_choice.h"
+#include "platform/render/screen_signature.h"
 
 namespace cr {
 namespace {
@@ -23,6 +31,8 @@ namespace {
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 constexpr size_t kSpriteBudget = 256u << 20;
 constexpr size_t kTextBudget = 32u << 20;
+// New sprites rasterised per frame, in seconds: a new scene comes in over a few frames, none of them long.
+constexpr double kRasterSecondsPerFrame = 0.006;
 
 PadButton padButton(Uint8 button) {
     switch (button) {
@@ -46,6 +56,35 @@ PadAxis padAxis(Uint8 axis) {
     }
 }
 
+SDL_Window* makeWindow() {
+    SDL_Window* window = SDL_CreateWindow("Crater Run", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window) SDL_SetWindowMinimumSize(window, 320, 180);
+    return window;
+}
+
+// The rasteriser behind an OpenGL renderer ("" when it is not one): its context is current right after
+// SDL_CreateRenderer.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char*(SDLCALL*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Without a GPU device node Mesa can only rasterise in software, so the costly OpenGL probe is skipped.
+bool noGpuDevice() {
+    for (const char* node : {"/dev/dri", "/dev/nvidia0", "/dev/nvidiactl"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(node, ec)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct WindowDriver::Impl {
@@ -63,9 +102,26 @@ struct WindowDriver::Impl {
     };
     std::map<SDL_JoystickID, Pad> pads;
     bool subsystems = false;
+    ScreenSignature lastDrawn;
+    bool exposed = true;  // the window's pixels may have been lost: draw the next frame whatever it holds
+    int stillFrames = 0;
+    long framesSkipped = 0;
+    // What the run cost, logged when the window closes (the windowed benchmark reads it).
+    long frames = 0, slowFrames = 0;
+    double longestFrame = 0, longestWork = 0, seconds = 0;
+    std::chrono::steady_clock::time_point workStart;
 
     explicit Impl(Runtime& rt) : runtime(rt) {}
     ~Impl() {
+        if (frames > 0) {
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "window: %ld frames in %.1f s (%.1f a second), %ld drawn, longest %.1f ms apart; "
+                          "%ld took over 16.7 ms of work, the longest %.1f ms",
+                          frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
+                          frames - framesSkipped, longestFrame * 1000, slowFrames, longestWork * 1000);
+            runtime.log().write(line);
+        }
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad.controller);
         scene.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -75,9 +131,63 @@ struct WindowDriver::Impl {
 
     UiInput* ui() { return runtime.activeScene() ? sceneUi(*runtime.activeScene()) : nullptr; }
 
+    // A frame that would show exactly what is on screen already (a menu at rest, a paused level) is not
+    // drawn again: its signature (the world's visible state and the UI's paint calls) has not changed.
+    // A few frames after a change are still drawn (sprites settle on their exact raster size), and one a
+    // second whatever happens, so nothing the signature might miss stays stale for long.
+    static constexpr int kSettleFrames = 4;
+    static constexpr int kRefreshFrames = 60;
     void draw() {
+        const ScreenSignature now = scene->signature(runtime.activeScene());
+        stillFrames = now == lastDrawn ? stillFrames + 1 : 0;
+        lastDrawn = now;
+        if (!exposed && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
+            ++framesSkipped;
+            return;
+        }
         scene->render(runtime.activeScene());
         SDL_RenderPresent(renderer);
+        exposed = false;
+        if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
+    }
+
+    // Draws through the cheapest renderer that does the job; see renderer_choice.h.
+    bool createRenderer(RendererMode mode, std::string& error) {
+        if (mode == RendererMode::Auto && noGpuDevice()) {
+            runtime.log().write("window: no GPU device, drawing with the software renderer");
+            mode = RendererMode::Software;
+        }
+        if (mode != RendererMode::Software) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (renderer && mode == RendererMode::Auto) {
+                const std::string gl = glRendererName(renderer);
+                if (isSoftwareRasteriser(gl)) {
+                    runtime.log().write("window: OpenGL runs on " + gl + ", drawing with the software renderer");
+                    // A fresh window without OpenGL lets SDL unload the GL library and its threads.
+                    SDL_DestroyRenderer(renderer);
+                    renderer = nullptr;
+                    SDL_DestroyWindow(window);
+                    window = makeWindow();
+                    if (!window) {
+                        error = SDL_GetError();
+                        return false;
+                    }
+                }
+            }
+        }
+        if (!renderer) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
+            runtime.log().write(std::string("window: renderer ") + info.name +
+                                ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : ""));
+        return true;
     }
 
     // Window points (mouse) → output pixels → canvas units.
@@ -163,6 +273,9 @@ struct WindowDriver::Impl {
                     case SDL_WINDOWEVENT_MAXIMIZED: setPause(PauseState::Reason::Minimised, false); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: setPause(PauseState::Reason::Unfocused, true); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: setPause(PauseState::Reason::Unfocused, false); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SHOWN: exposed = true; break;
                     default: break;
                 }
                 break;
@@ -216,7 +329,8 @@ struct WindowDriver::Impl {
     }
 };
 
-std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, std::string& error) {
+std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::string& rendererFlag,
+                                                 std::string& error) {
     auto impl = std::make_shared<Impl>(runtime);
     // Touch and mouse stay apart: a finger is not also the mouse, the mouse is not also a finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -228,21 +342,20 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, std::string& 
         return nullptr;
     }
     impl->subsystems = true;
-    impl->window = SDL_CreateWindow("Crater Run", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Sprite rasters are megabytes each: with a fixed threshold glibc maps each one apart and hands it
+    // back to the system when the texture goes, instead of raising the threshold after the first free and
+    // keeping every scene's rasters in a heap that never shrinks.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    impl->window = makeWindow();
     if (!impl->window) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(impl->window, 320, 180);
-    // Frames are paced by sleeping, not by vsync.
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        error = SDL_GetError();
+    // Frames are paced by sleeping; vsync, where the renderer has it, keeps presents in step with the screen.
+    if (!impl->createRenderer(pickRendererMode(rendererFlag, runtime.prefs().get("renderer")), error))
         return nullptr;
-    }
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
+    impl->scene->setRasterBudget(kRasterSecondsPerFrame);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
     std::weak_ptr<Impl> weak = impl;
     runtime.addFrameListener([weak] {
@@ -254,7 +367,18 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, std::string& 
 WindowDriver::~WindowDriver() = default;
 
 bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
+    const auto now = std::chrono::steady_clock::now();
+    if (impl_->frames > 0) {  // the work of the last frame: its logic, its drawing and its present
+        const double work = std::chrono::duration<double>(now - impl_->workStart).count();
+        impl_->longestWork = std::max(impl_->longestWork, work);
+        impl_->slowFrames += work > 1.0 / 60;
+    }
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
+    impl_->workStart = std::chrono::steady_clock::now();
+    if (impl_->frames++ > 0) {  // the first frame has no measured length
+        impl_->seconds += unscaledDt;
+        impl_->longestFrame = std::max(impl_->longestFrame, unscaledDt);
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!impl_->handle(e)) return false;

@@ -15,8 +15,9 @@ class Runtime;
 
 class WindowDriver : public FrameDriver {
 public:
-    // Opens the window; null with `error` set when there is no display.
-    static std::unique_ptr<WindowDriver> open(Runtime& runtime, std::string& error);
+    // Opens the window; null with `error` set when there is no display. `rendererFlag` is the
+    // `--renderer` value ("" when not given; see renderer_choice.h).
+    static std::unique_ptr<WindowDriver> open(Runtime& runtime, const std::string& rendererFlag, std::string& error);
     ~WindowDriver() override;
 
     bool beginFrame(Runtime& runtime, double& unscaledDt) override;

@@ -109,7 +109,10 @@ void WorldImpl::step(float dt) {
         rec->prevPosition = rec->body->GetPosition();
         rec->prevAngle = rec->body->GetAngle();
     }
-    world_.Step(dt, kVelocityIterations, kPositionIterations);
+    {
+        ScopedTimer solver(runtime_.timings().solverSeconds);
+        world_.Step(dt, kVelocityIterations, kPositionIterations);
+    }
     ++steps_;
     lastInvDt_ = 1.0f / dt;
     breakJoints(lastInvDt_);

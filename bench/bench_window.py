@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The game in a real window under Xvfb, beside X-Moto when it is installed (a peer measured as a black box).
+
+For each program, in an order that alternates from run to run: the time from start to a fully drawn main
+menu (the first screen grab equal to the settled picture), the CPU used over --seconds with the menu at
+rest, and the resident memory; then the same for a level with the forward key held, and the time to its
+first drawn frame. Sound is off on both sides (X-Moto --nosound; the game finds no audio driver). Prints
+each run, then the median with its spread, and Crater Run ÷ X-Moto.
+
+Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--game build/craterrun]
+       [--renderer auto|software|accelerated]
+Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
+"""
+import argparse, ctypes, ctypes.util, hashlib, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+
+XMOTO = "/usr/games/xmoto"
+XMOTO_LEVEL = "_iL00_"
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p),
+                ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class Screen:
+    """Grabs of the root window, as hashes."""
+    def __init__(self, display):
+        self.x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.d = self.x.XOpenDisplay(display.encode())
+        if not self.d:
+            sys.exit(f"cannot open display {display}")
+        self.root = self.x.XDefaultRootWindow(self.d)
+
+    def grab(self):
+        img = self.x.XGetImage(self.d, self.root, 0, 0, 1280, 720, 0xFFFFFFFF, 2)  # ZPixmap
+        im = img.contents
+        h = hashlib.blake2b(ctypes.string_at(im.data, im.bytes_per_line * im.height), digest_size=16).digest()
+        im.destroy_image(ctypes.cast(img, ctypes.c_void_p))
+        return h
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime, all threads
+
+
+def rss_mib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def measure(screen, argv, env, seconds, key=None, settle=3.0):
+    """Starts argv; returns (first changed frame s, settled frame s, cpu %, rss MiB, output)."""
+    before = screen.grab()
+    out = tempfile.TemporaryFile()
+    start = time.monotonic()
+    p = subprocess.Popen(argv, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+    grabs = []
+    while time.monotonic() - start < settle:
+        grabs.append((time.monotonic() - start, screen.grab()))
+        time.sleep(0.005)
+    final = grabs[-1][1]
+    first = next((t for t, h in grabs if h != before), float("nan"))
+    settled = next((t for t, h in grabs if h == final), float("nan"))
+    if key:
+        subprocess.run(["xdotool", "keydown", key], env=env)
+    t0, c0 = time.monotonic(), cpu_ticks(p.pid)
+    time.sleep(seconds)
+    c1, t1 = cpu_ticks(p.pid), time.monotonic()
+    rss = rss_mib(p.pid)
+    if key:
+        subprocess.run(["xdotool", "keyup", key], env=env)
+    os.killpg(p.pid, signal.SIGTERM)
+    try:
+        p.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(p.pid, signal.SIGKILL)
+        p.wait()
+    out.seek(0)
+    text = out.read().decode(errors="replace")
+    return first, settled, 100.0 * (c1 - c0) / TICK / (t1 - t0), rss, text
+
+
+def summary(values):
+    values = [v for v in values if v == v]
+    if not values:
+        return float("nan"), float("nan"), float("nan")
+    return statistics.median(values), min(values), max(values)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--display", default=":85")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--seconds", type=float, default=20)
+    ap.add_argument("--game", default=os.path.join(os.path.dirname(__file__), "..", "build", "craterrun"))
+    ap.add_argument("--renderer", default="")
+    a = ap.parse_args()
+    xvfb = None
+    running = shutil.which("xdpyinfo") and subprocess.run(["xdpyinfo", "-display", a.display],
+                                                          capture_output=True).returncode == 0
+    if not running:
+        xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+    screen = Screen(a.display)
+    work = tempfile.mkdtemp(prefix="craterrun_bench_window_")
+    env = dict(os.environ, DISPLAY=a.display, SDL_AUDIODRIVER="none", HOME=work)
+    have_xmoto = os.path.exists(XMOTO)
+    game = os.path.abspath(a.game)
+    extra = ["--renderer", a.renderer] if a.renderer else []
+
+    def ours(scene):
+        data = tempfile.mkdtemp(dir=work)
+        return [game, "--data-dir", data, "--scene", scene] + extra
+
+    xm = [XMOTO, "--configpath", os.path.join(work, "xmoto"), "--nosound", "--nowww", "-win", "-res", "1280x720"]
+    if have_xmoto:  # its first start builds a level database: not part of any figure
+        measure(screen, xm, env, 1, settle=8)
+    cases = [("menu", ours("Main"), None, xm, None), ("level", ours("level_1_1"), "Right", xm + ["-l", XMOTO_LEVEL], "Up")]
+    figures = {}
+    for r in range(a.runs):
+        for case, game_argv, game_key, peer_argv, peer_key in cases:
+            sides = [("Crater Run", game_argv, game_key)] + ([("X-Moto", peer_argv, peer_key)] if have_xmoto else [])
+            if r % 2:
+                sides.reverse()
+            for name, argv, key in sides:
+                first, settled, cpu, rss, text = measure(screen, argv, env, a.seconds, key)
+                fps = ""
+                for line in text.splitlines():
+                    if line.startswith("window: ") and " frames in " in line:
+                        fps = line[len("window: "):]
+                print(f"run {r + 1} {case:5} {name:10}  first frame {first:5.2f} s  drawn {settled:5.2f} s  "
+                      f"CPU {cpu:5.1f} %  RSS {rss:6.1f} MiB  {fps}")
+                f = figures.setdefault((case, name), {"first": [], "drawn": [], "cpu": [], "rss": []})
+                f["first"].append(first)
+                f["drawn"].append(settled)
+                f["cpu"].append(cpu)
+                f["rss"].append(rss)
+    print("\nmedian (min .. max) over runs, Crater Run beside X-Moto:")
+    for case in ("menu", "level"):
+        for what, unit in (("first", "s"), ("drawn", "s"), ("cpu", "%"), ("rss", "MiB")):
+            if case == "level" and what == "drawn":
+                continue  # a level in motion never settles
+            label = {"first": "first frame", "drawn": "fully drawn", "cpu": "CPU", "rss": "resident"}[what]
+            ours_m = summary(figures[(case, "Crater Run")][what])
+            line = f"  {case:5} {label:12} Crater Run {ours_m[0]:7.2f} {unit:3} ({ours_m[1]:.2f} .. {ours_m[2]:.2f})"
+            if have_xmoto:
+                peer = summary(figures[(case, "X-Moto")][what])
+                ratio = ours_m[0] / peer[0] if peer[0] else float("nan")
+                line += f"   X-Moto {peer[0]:7.2f} {unit:3} ({peer[1]:.2f} .. {peer[2]:.2f})   ratio {ratio:.2f}"
+            print(line)
+    shutil.rmtree(work, ignore_errors=True)
+    if xvfb:
+        xvfb.terminate()
+
+
+if __name__ == "__main__":
+    main()
