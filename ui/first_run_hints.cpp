@@ -47,7 +47,9 @@ void FirstRunHints::onFrame() {
         lines_[2].used = lines_[2].used || car->TurboBool;
     }
     const std::string device = hintDevice();
-    const float step = fadeSeconds > 0 ? runtime().time().unscaledDeltaTime / fadeSeconds : 1;
+    // Real time, so slow motion does not hold a hint on screen; but a paused level keeps its hints still.
+    const auto& time = runtime().time();
+    const float step = time.timeScale <= 0 ? 0 : fadeSeconds > 0 ? time.unscaledDeltaTime / fadeSeconds : 1;
     bool allGone = true;
     for (Line& line : lines_) {
         if (line.used) line.fade = std::max(0.0f, line.fade - step);
