@@ -77,7 +77,9 @@ Stored readStore(const fs::path& file) {
     const std::string text = prefs["Save"].get<std::string>();
     const game::SaveReadResult read = game::readSaveJson(text);
     const auto members = nlohmann::json::parse(text, nullptr, false);
-    if (!read.usable || !read.problems.empty() || !members.is_object() || members.size() != 23) {
+    // A complete record has every member the game writes.
+    static const size_t kMembers = nlohmann::json::parse(game::writeSaveJson(game::Save{})).size();
+    if (!read.usable || !read.problems.empty() || !members.is_object() || members.size() != kMembers) {
         out.problem = "the stored record is not complete: " + text.substr(0, 200);
         return out;
     }
