@@ -34,9 +34,10 @@ LangsParse parseLangs(std::string_view text) {
         else
             out.problems.push_back(std::string("member \"") + key + "\" is not a string; left empty");
     }
-    for (const auto& [key, value] : j.items()) {
-        if (value.is_string())
-            out.all[key] = value.get<std::string>();
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        if (item.value().is_string())
+            out.all[key] = item.value().get<std::string>();
         else if (std::none_of(std::begin(members), std::end(members), [&](const auto& m) { return key == m.first; }))
             out.problems.push_back("member \"" + key + "\" is not a string; left out");
     }
