@@ -12,8 +12,10 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
+#include "level/attempt_tape.h"
 #include "services/ads_video.h"
 #include "state/level_table.h"
+#include "state/replay_setup.h"
 #include "state/save_load.h"
 #include "ui/ui_sounds.h"
 #include "vehicle/player_move.h"
@@ -82,6 +84,9 @@ void LevelUI::onStart() {
     Cam = camera->ref();
     watch.start(CarX);
     money = baseRewardFor(levelTable(runtime()), scene.name());
+    if (auto* store = camera->getComponent<SaveLoad>())
+        if (const LevelRow* row = levelTable(runtime()).byScene(scene.name()))
+            AttemptTape::of(runtime()).attemptStarted(row->car, store->car[row->car], store->json.level);
 }
 
 void LevelUI::startMusic() {
@@ -149,7 +154,8 @@ cr::Sequence LevelUI::End(bool check) {
     store->SaveGame();
     if (EndMenu) EndMenu->setActive(true);
 
-    auto* ads = Cam->getComponent<AdsVideo>();
+    // A replay shows no advert: it is not an attempt of the player's.
+    auto* ads = runtime().shared<ReplaySetup>().active ? nullptr : Cam->getComponent<AdsVideo>();
     if (check) {
         setLabel(TextGarageResume, cr::localText(runtime(), "end.continue"));
         setLabel(TextInfoEnd, cr::localText(runtime(), "end.finished"));
@@ -174,6 +180,7 @@ cr::Sequence LevelUI::End(bool check) {
         }
     }
     store->SaveGame();
+    AttemptTape::of(runtime()).attemptSettled(endReasonName(reason), earned, progressBarValue());
 }
 
 void LevelUI::Pause() {
@@ -203,5 +210,14 @@ void LevelUI::leaveLevel(const std::string& scene) {
 void LevelUI::Restar() { leaveLevel(scene().name()); }
 void LevelUI::Garage() { leaveLevel("Garage"); }
 void LevelUI::EndGarage() { leaveLevel("Garage"); }
+
+// The attempt just ended, again: the same level replays it from the recording.
+void LevelUI::Watch() {
+    if (!AttemptTape::of(runtime()).queueLastAttempt()) {
+        runtime().log().write("replay: no recorded attempt to watch");
+        return;
+    }
+    leaveLevel(scene().name());
+}
 
 }  // namespace game

@@ -34,6 +34,7 @@ public:
     void Restar();
     void Garage();
     void EndGarage();
+    void Watch();  // the end panel: replay the attempt just ended
     cr::Sequence End(bool check);
 
     void onStart() override;

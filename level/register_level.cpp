@@ -32,7 +32,8 @@ void registerLevelComponents(cr::Registry& registry) {
         .op("Resume", &LevelUI::Resume)
         .op("Restar", &LevelUI::Restar)
         .op("Garage", &LevelUI::Garage)
-        .op("EndGarage", &LevelUI::EndGarage);
+        .op("EndGarage", &LevelUI::EndGarage)
+        .op("Watch", &LevelUI::Watch);
 }
 
 }  // namespace game
