@@ -1,6 +1,7 @@
 #include "level/register_level.h"
 
 #include "level/level_ui.h"
+#include "level/replay_bar.h"
 #include "platform/registry.h"
 
 namespace game {
@@ -34,6 +35,7 @@ void registerLevelComponents(cr::Registry& registry) {
         .op("Garage", &LevelUI::Garage)
         .op("EndGarage", &LevelUI::EndGarage)
         .op("Watch", &LevelUI::Watch);
+    registry.add<ReplayBar>("ReplayBar").field("Bar", &ReplayBar::Bar);
 }
 
 }  // namespace game

@@ -31,7 +31,8 @@ struct Pose {
 std::vector<Pose> poses(cr::Scene& scene) {
     std::vector<Pose> out;
     for (auto* o : scene.allObjects())
-        out.push_back({o->path(), o->position().x, o->position().y, o->rotation(), o->activeInHierarchy()});
+        if (!o->path().starts_with("/Screen/Replay"))  // the replay's own caption, shown only in replays
+            out.push_back({o->path(), o->position().x, o->position().y, o->rotation(), o->activeInHierarchy()});
     return out;
 }
 
@@ -81,13 +82,20 @@ protected:
         return read.run ? *read.run : game::RunRecording{};
     }
     // A fresh runtime on the same assets and data folder replays `run` the way the runner does.
-    std::vector<Pose> replay(game::RunRecording run, const std::filesystem::path& assets) {
+    // `eachFrame` runs before every replayed frame, as the player's input would.
+    std::vector<Pose> replay(game::RunRecording run, const std::filesystem::path& assets,
+                             const std::function<void(int)>& eachFrame = nullptr) {
         makeTestRuntime(assets);
         const std::string scene = run.scene;
         tape().queueReplay(std::move(run));
         EXPECT_TRUE(runtime->loadScene(scene));
         auto& feed = runtime->shared<cr::FrameFeed>();
-        while (auto dt = feed.beforeFrame(*runtime)) runtime->frame(*dt);
+        for (int f = 0;; ++f) {
+            if (eachFrame) eachFrame(f);
+            const auto dt = feed.beforeFrame(*runtime);
+            if (!dt) break;
+            runtime->frame(*dt);
+        }
         EXPECT_TRUE(tape().replayOver());
         return poses(this->scene());
     }
@@ -113,7 +121,16 @@ TEST_F(ReplayTest, ARecordedAttemptReplaysToTheSamePositionsAndTheSameSettlement
     std::ifstream size(game::AttemptTape::lastFile(*runtime), std::ios::ate | std::ios::binary);
     EXPECT_LT(size.tellg(), 4096) << "a recording is a few hundred bytes";
 
-    const auto replayed = replay(run, assets);
+    // The player's fingers and keys do not reach the car's controls while the replay drives them; the
+    // replay's caption is up until it has run to its end.
+    bool barShown = false;
+    const auto replayed = replay(run, assets, [&](int f) {
+        if (f == 2) barShown = object("/Screen/Replay/Bar")->activeInHierarchy();
+        if (f == 100) object("/Screen/Brake")->getComponent<cr::Button>()->pressBy("pointer:1");
+        if (f == 101) object("/Screen/Turbo")->getComponent<cr::Button>()->pressBy("key:Space");
+    });
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(object("/Screen/Brake")->getComponent<cr::Button>()->isPressed());
     EXPECT_TRUE(tape().replayMatched());
     ASSERT_TRUE(tape().replayOutcome());
     EXPECT_EQ(tape().replayOutcome()->earned, run.outcome.earned);
@@ -123,6 +140,9 @@ TEST_F(ReplayTest, ARecordedAttemptReplaysToTheSamePositionsAndTheSameSettlement
     // The replay settled in memory but stored nothing: the money is what the real attempt left.
     EXPECT_EQ(stored().money, settled.money);
     EXPECT_EQ(stored().ads, settled.ads);
+    frames(1);
+    EXPECT_FALSE(object("/Screen/Replay/Bar")->activeInHierarchy()) << "the end panel takes over";
+    EXPECT_TRUE(object("/Screen/EndMenu")->activeInHierarchy());
 }
 
 // Every level of the campaign table replays its recorded attempt exactly, actors and all.
