@@ -288,3 +288,53 @@ TEST(ReplayRunner, TheRunnerReplaysAFileAndRefusesBrokenAndForeignOnes) {
 
 }  // namespace
 }  // namespace crtest
+
+namespace crtest {
+namespace {
+
+// The end panel's Watch: the same level replays the attempt just ended, pays nothing, and Escape (the
+// caption's leave button) takes the player out of it at any moment.
+TEST_F(ReplayTest, WatchOnTheEndPanelReplaysTheAttemptAndEscapeLeavesIt) {
+    game::Save record;
+    record.money = 50;
+    loadLevelAs("level_1_2", "proving_ground", record);
+    recordAttempt(6000);
+    ASSERT_NE(tape().lastRecorded(), nullptr);
+    const auto ended = tape().lastRecorded()->outcome;
+    frames(1);
+    ASSERT_TRUE(object("/Screen/EndMenu")->activeInHierarchy());
+    const auto paid = stored();
+    auto& feed = runtime->shared<cr::FrameFeed>();
+    auto frameAsTheRunnerDoes = [&] { runtime->frame(feed.beforeFrame(*runtime).value_or(1.0 / 60.0)); };
+
+    object("/Screen/EndMenu/Watch")->getComponent<cr::Button>()->press();
+    object("/Screen/EndMenu/Watch")->getComponent<cr::Button>()->release();
+    frameAsTheRunnerDoes();  // the tap's frame: the level reloads at its end
+    ASSERT_TRUE(tape().replaying());
+    while (!tape().replayOver()) frameAsTheRunnerDoes();
+    EXPECT_TRUE(tape().replayMatched());
+    EXPECT_EQ(tape().replayOutcome()->earned, ended.earned);
+    EXPECT_EQ(stored().money, paid.money) << "a replay pays nothing";
+    EXPECT_EQ(stored().level, paid.level);
+
+    // Watch again, and leave half-way with Escape: the garage, with nothing paid.
+    std::filesystem::copy_file(cr::RuntimeConfig{}.assetDir / "scenes" / "Garage.json",
+                               dir.path() / "assets" / "scenes" / "Garage.json");
+    frameAsTheRunnerDoes();
+    object("/Screen/EndMenu/Watch")->getComponent<cr::Button>()->press();
+    object("/Screen/EndMenu/Watch")->getComponent<cr::Button>()->release();
+    frameAsTheRunnerDoes();
+    ASSERT_TRUE(tape().replaying());
+    for (int f = 0; f < 30; ++f) frameAsTheRunnerDoes();
+    auto* leave = object("/Screen/Replay/Bar/Leave")->getComponent<cr::Button>();
+    ASSERT_TRUE(leave->isLive());
+    leave->pressBy("key:Escape");
+    leave->releaseBy("key:Escape", true);
+    frameAsTheRunnerDoes();
+    EXPECT_EQ(scene().name(), "Garage") << runtime->log().lines().back();
+    EXPECT_FALSE(tape().replaying());
+    EXPECT_EQ(stored().money, paid.money);
+}
+
+}  // namespace
+}  // namespace crtest
