@@ -1,6 +1,7 @@
 #include "level/level_ui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/ui/text_table.h"
 #include "level/attempt_tape.h"
 #include "services/ads_video.h"
+#include "state/level_records.h"
 #include "state/level_table.h"
 #include "state/replay_setup.h"
 #include "state/save_load.h"
@@ -59,6 +61,17 @@ std::string reasonText(cr::Runtime& runtime, EndReason reason) {
     return cr::localText(runtime, std::string("end.reason.") + endReasonName(reason));
 }
 
+std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress) {
+    char number[32];
+    if (newTime) {
+        std::snprintf(number, sizeof number, "%.1f", seconds);
+        return cr::localText(runtime, "end.record.time", {{"seconds", number}});
+    }
+    if (!newDistance) return {};
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(std::floor(std::clamp(progress, 0.0f, 1.0f) * 100)));
+    return cr::localText(runtime, "end.record.distance", {{"percent", number}});
+}
+
 int32_t earnedMoney(float progress, float reward) {
     const float earned = std::nearbyint(progress * reward);  // the default rounding mode sends halves to even
     if (!(earned > static_cast<float>(std::numeric_limits<int32_t>::min()))) return 0;
@@ -83,6 +96,7 @@ void LevelUI::onStart() {
     EndOfLevelX = finish->position().x - kFinishMargin;
     Cam = camera->ref();
     watch.start(CarX);
+    startedAt = runtime().time().time;
     money = baseRewardFor(levelTable(runtime()), scene.name());
     if (auto* store = camera->getComponent<SaveLoad>())
         if (const LevelRow* row = levelTable(runtime()).byScene(scene.name()))
@@ -131,6 +145,7 @@ void LevelUI::onFrame() {
     const EndReason decided = watch.step(runtime().time().deltaTime, reading);
     if (decided == EndReason::None) return;
     reason = decided;
+    attemptSeconds = static_cast<float>(runtime().time().time - startedAt);
     startSequence(End(decided == EndReason::Finish));
 }
 
@@ -151,6 +166,14 @@ cr::Sequence LevelUI::End(bool check) {
     setLabel(EndMenuMoney, cr::localText(runtime(), "end.money",
                                          {{"money", std::to_string(earnedMoney(progressBarValue(), money))}}));
     setLabel(TextReason, reasonText(runtime(), reason));
+    // The level's records, beside the progress record; a replay adds nothing to them.
+    if (!runtime().shared<ReplaySetup>().active) {
+        auto& prefs = runtime().prefs();
+        LevelRecords records = LevelRecords::load(prefs, runtime().log());
+        const RecordNews news = records.add(scene().name(), progressBarValue(), check, attemptSeconds);
+        records.store(prefs);
+        setLabel(TextRecord, recordText(runtime(), news.time, news.distance, attemptSeconds, progressBarValue()));
+    }
     store->SaveGame();
     if (EndMenu) EndMenu->setActive(true);
 
