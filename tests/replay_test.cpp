@@ -232,6 +232,16 @@ TEST(RunRecording, ForeignBrokenAndShortFilesAreRefusedWithAReason) {
         EXPECT_FALSE(r.run) << c.name;
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
     }
+    // Any one changed bit and any cut is refused, never half-read.
+    for (size_t i = 0; i < good.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string bad = good;
+            bad[i] = static_cast<char>(bad[i] ^ (1 << bit));
+            const auto r = game::decodeRecording(bad, game::kGameVersion);
+            EXPECT_FALSE(r.run) << "byte " << i << " bit " << bit;
+            EXPECT_FALSE(r.error.empty());
+        }
+    for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(game::decodeRecording(good.substr(0, n), "").run) << n;
 }
 
 TEST(RunRecording, AFinishBeatsDistanceAndTheQuickerFinishWins) {
