@@ -90,6 +90,7 @@ void AttemptTape::onSceneSetup(cr::Runtime& runtime, cr::Scene& scene) {
     stepBase_ = runtime.time().fixedStepCount;
     if (pending_ && pending_->scene != scene.name()) pending_.reset();
     if (!levelTable(runtime).byScene(scene.name())) return;
+    scene_ = &scene;
 
     if (pending_) {
         run_ = std::move(*pending_);
@@ -171,6 +172,11 @@ std::optional<double> AttemptTape::beforeFrame(cr::Runtime& runtime) {
 }
 
 void AttemptTape::afterFrame(cr::Runtime& runtime) {
+    if (mode_ != Mode::Idle && runtime.activeScene() != scene_) {  // the level could not be loaded after all
+        mode_ = Mode::Idle;
+        runtime.shared<ReplaySetup>() = ReplaySetup{};
+        runtime.shared<cr::ButtonEvents>().playerLocked = false;
+    }
     if (writesPosted_ && runtime.time().frameCount % 30 == 0)  // what the writer had to say, now and then
         for (auto& m : runtime.shared<cr::BackgroundWriter>().takeMessages()) runtime.log().write(m);
     if (mode_ == Mode::Recording) {

@@ -62,6 +62,7 @@ private:
     void startTime(cr::Runtime& runtime, RunRecording& run);
 
     Mode mode_ = Mode::Idle;
+    const cr::Scene* scene_ = nullptr;  // the scene recorded or played (compared, never used)
     RunRecording run_;                // being recorded or played
     std::map<std::string, uint32_t> controlIndex_;
     uint32_t frame_ = 0;              // frames of the run done

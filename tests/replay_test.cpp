@@ -348,3 +348,23 @@ TEST_F(ReplayTest, WatchOnTheEndPanelReplaysTheAttemptAndEscapeLeavesIt) {
 
 }  // namespace
 }  // namespace crtest
+
+namespace crtest {
+namespace {
+
+// A level that cannot be loaded leaves no recording behind: the level still running is not taken for it.
+TEST_F(ReplayTest, ALevelThatFailsToLoadRecordsNothingUnderItsName) {
+    loadLevelAs("level_1_2", "proving_ground");
+    frames(30);
+    writeFile(dir.path() / "assets" / "scenes" / "level_1_1.json", "{\"objects\": [broken");
+    EXPECT_FALSE(runtime->loadScene("level_1_1"));
+    frames(30);
+    ASSERT_TRUE(runtime->loadScene("level_1_2"));
+    frames(5);
+    EXPECT_EQ(lastFile().scene, "level_1_2");
+    EXPECT_FALSE(std::filesystem::exists(game::AttemptTape::bestFile(*runtime, "level_1_1")));
+    EXPECT_FALSE(tape().replaying());
+}
+
+}  // namespace
+}  // namespace crtest
