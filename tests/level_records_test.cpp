@@ -17,6 +17,11 @@ namespace {
 class LevelRecordsTest : public LevelFixture {
 protected:
     game::LevelRecords records() { return game::LevelRecords::load(runtime->prefs(), runtime->log()); }
+    std::optional<game::LevelRecord> recordOf(const std::string& scene) {
+        const auto all = records();
+        const auto* r = all.find(scene);
+        return r ? std::optional(*r) : std::nullopt;
+    }
     std::string recordLine() { return object("/Screen/EndMenu/Record")->getComponent<cr::Text>()->text; }
     // One attempt on the proving ground with this much fuel, the gas held or not, up to its end panel.
     void attempt(float fuel, bool gas) {
@@ -32,8 +37,8 @@ protected:
 
 TEST_F(LevelRecordsTest, AttemptsBuildTheRecordBesideTheSaveAndOnlyNewsIsAnnounced) {
     attempt(3, true);
-    auto r = records().find("level_1_1");
-    ASSERT_NE(r, nullptr);
+    auto r = recordOf("level_1_1");
+    ASSERT_TRUE(r);
     EXPECT_EQ(r->attempts, 1);
     EXPECT_EQ(r->finishes, 0);
     EXPECT_FALSE(r->bestSeconds);
@@ -42,7 +47,7 @@ TEST_F(LevelRecordsTest, AttemptsBuildTheRecordBesideTheSaveAndOnlyNewsIsAnnounc
     EXPECT_EQ(recordLine(), "") << "a first attempt beats nothing";
 
     attempt(6, true);
-    r = records().find("level_1_1");
+    r = recordOf("level_1_1");
     EXPECT_EQ(r->attempts, 2);
     EXPECT_GT(r->bestProgress, first);
     EXPECT_NE(recordLine().find("Новый рекорд"), std::string::npos) << recordLine();
@@ -50,7 +55,7 @@ TEST_F(LevelRecordsTest, AttemptsBuildTheRecordBesideTheSaveAndOnlyNewsIsAnnounc
     const float best = r->bestProgress;
 
     attempt(0.5f, false);
-    r = records().find("level_1_1");
+    r = recordOf("level_1_1");
     EXPECT_EQ(r->attempts, 3);
     EXPECT_EQ(r->bestProgress, best) << "a shorter attempt keeps the best distance";
     EXPECT_EQ(recordLine(), "");
@@ -65,7 +70,7 @@ TEST_F(LevelRecordsTest, AttemptsBuildTheRecordBesideTheSaveAndOnlyNewsIsAnnounc
     ASSERT_TRUE(game::AttemptTape::of(*runtime).queueLastAttempt());
     ASSERT_TRUE(runtime->loadScene("level_1_1"));
     while (auto dt = feed.beforeFrame(*runtime)) runtime->frame(*dt);
-    EXPECT_EQ(records().find("level_1_1")->attempts, 3);
+    EXPECT_EQ(recordOf("level_1_1")->attempts, 3);
 }
 
 TEST(LevelRecords, FinishesKeepTheQuickestTimeAndCountEveryFinish) {

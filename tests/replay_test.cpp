@@ -104,6 +104,8 @@ protected:
 TEST_F(ReplayTest, ARecordedAttemptReplaysToTheSamePositionsAndTheSameSettlementAndPaysNothing) {
     game::Save record;
     record.money = 1000;
+    record.carSlot(0, game::UpgradeSlot::Fuel) = 10;  // runs dry within the drive, so the attempt settles
+    record.carSlot(0, game::UpgradeSlot::TurboFuel) = 2;
     loadLevelAs("level_1_2", "proving_ground", record);
     const auto assets = dir.path() / "assets";
     const auto live = recordAttempt(6000);
@@ -307,6 +309,8 @@ namespace {
 TEST_F(ReplayTest, WatchOnTheEndPanelReplaysTheAttemptAndEscapeLeavesIt) {
     game::Save record;
     record.money = 50;
+    record.carSlot(0, game::UpgradeSlot::Fuel) = 10;
+    record.carSlot(0, game::UpgradeSlot::TurboFuel) = 2;
     loadLevelAs("level_1_2", "proving_ground", record);
     recordAttempt(6000);
     ASSERT_NE(tape().lastRecorded(), nullptr);
