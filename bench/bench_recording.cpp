@@ -71,5 +71,14 @@ int main(int argc, char** argv) {
     std::printf("per frame with the recorder:    %.2f us\n", with * 1e6);
     std::printf("difference:                     %.2f us per frame\n", (with - without) * 1e6);
     std::printf("recording of the attempt:       %ju bytes\n", static_cast<uintmax_t>(size));
+    // Encoding is the only work the end of an attempt does on the game thread (the writing is not).
+    if (auto read = game::AttemptTape::readFile(file); read.run) {
+        constexpr int kTimes = 1000;
+        size_t bytes = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTimes; ++i) bytes += game::encodeRecording(*read.run).size();
+        const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kTimes;
+        std::printf("encoding it on the game thread: %.1f us (%zu bytes)\n", each * 1e6, bytes / kTimes);
+    }
     std::filesystem::remove_all(data);
 }
