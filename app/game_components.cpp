@@ -1,6 +1,7 @@
 #include "app/game_components.h"
 
 #include "actors/register_actors.h"
+#include "level/attempt_tape.h"
 #include "level/register_level.h"
 #include "platform/platform_setup.h"
 #include "platform/runtime.h"
@@ -25,5 +26,6 @@ void registerGameComponents(cr::Registry& registry) {
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {
     auto runtime = cr::makePlatformRuntime(config, actions);
     registerGameComponents(runtime->registry());
+    game::AttemptTape::install(*runtime);
     return runtime;
 }

@@ -2,14 +2,13 @@
 #include <cstdio>
 #include <random>
 
-// The game's version, printed by --version.
-constexpr const char* kCraterRunVersion = "0.9.0";
-
 #include "app/game_components.h"
+#include "level/attempt_tape.h"
 #include "platform/platform_setup.h"
 #include "platform/runner/headless.h"
 #include "platform/runtime.h"
 #include "platform/window/window_driver.h"
+#include "state/game_version.h"
 
 int main(int argc, char** argv) {
     const cr::CommandLineResult parsed = cr::parseCommandLine(argc, argv);
@@ -17,13 +16,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "craterrun: %s\n%s", parsed.error.c_str(), cr::usageText());
         return 2;
     }
-    const cr::CommandLine& line = *parsed.line;
+    cr::CommandLine line = *parsed.line;
     if (line.help) {
         std::printf("%s%s", cr::usageText(), cr::helpText());
         return 0;
     }
     if (line.version) {
-        std::printf("craterrun %s\n", kCraterRunVersion);
+        std::printf("craterrun %s\n", game::kGameVersion);
         return 0;
     }
     cr::RuntimeConfig config;
@@ -36,7 +35,31 @@ int main(int argc, char** argv) {
     auto game = makeGameRuntime(config, actions);
     cr::Runtime& runtime = *game;
 
-    if (line.headless) return cr::runGame(runtime, line, actions, nullptr);
+    if (line.replay) {  // the recording names the level; a headless replay runs exactly its frames
+        game::DecodedRecording read = game::AttemptTape::readFile(*line.replay);
+        if (!read.run) {
+            std::fprintf(stderr, "craterrun: the replay %s is refused: %s\n", line.replay->string().c_str(),
+                         read.error.c_str());
+            return 2;
+        }
+        line.scene = read.run->scene;
+        line.frames = read.run->frames();
+        game::AttemptTape::of(runtime).queueReplay(std::move(*read.run));
+    }
+    if (line.headless) {
+        const int status = cr::runGame(runtime, line, actions, nullptr);
+        if (!line.replay || status != 0) return status;
+        auto& tape = game::AttemptTape::of(runtime);
+        if (!tape.replayOutcome()) {
+            std::fprintf(stderr, "craterrun: the replay did not run to its end\n");
+            return 1;
+        }
+        const auto& o = *tape.replayOutcome();
+        std::printf("replay: %s, earned %d, progress %.9g, car at (%.9g, %.9g) after %.9g s: %s\n", o.reason.c_str(),
+                    o.earned, o.progress, o.carX, o.carY, o.seconds,
+                    tape.replayMatched() ? "as recorded" : "NOT as recorded");
+        return tape.replayMatched() ? 0 : 1;
+    }
     std::string error;
     auto window = cr::WindowDriver::open(runtime, line.renderer, error);
     if (!window) {

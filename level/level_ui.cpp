@@ -1,6 +1,7 @@
 #include "level/level_ui.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <string_view>
@@ -12,8 +13,11 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
+#include "level/attempt_tape.h"
 #include "services/ads_video.h"
+#include "state/level_records.h"
 #include "state/level_table.h"
+#include "state/replay_setup.h"
 #include "state/save_load.h"
 #include "ui/ui_sounds.h"
 #include "vehicle/player_move.h"
@@ -57,6 +61,17 @@ std::string reasonText(cr::Runtime& runtime, EndReason reason) {
     return cr::localText(runtime, std::string("end.reason.") + endReasonName(reason));
 }
 
+std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress) {
+    char number[32];
+    if (newTime) {
+        std::snprintf(number, sizeof number, "%.1f", seconds);
+        return cr::localText(runtime, "end.record.time", {{"seconds", number}});
+    }
+    if (!newDistance) return {};
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(std::floor(std::clamp(progress, 0.0f, 1.0f) * 100)));
+    return cr::localText(runtime, "end.record.distance", {{"percent", number}});
+}
+
 int32_t earnedMoney(float progress, float reward) {
     const float earned = std::nearbyint(progress * reward);  // the default rounding mode sends halves to even
     if (!(earned > static_cast<float>(std::numeric_limits<int32_t>::min()))) return 0;
@@ -81,7 +96,11 @@ void LevelUI::onStart() {
     EndOfLevelX = finish->position().x - kFinishMargin;
     Cam = camera->ref();
     watch.start(CarX);
+    startedAt = runtime().time().time;
     money = baseRewardFor(levelTable(runtime()), scene.name());
+    if (auto* store = camera->getComponent<SaveLoad>())
+        if (const LevelRow* row = levelTable(runtime()).byScene(scene.name()))
+            AttemptTape::of(runtime()).attemptStarted(row->car, store->car[row->car], store->json.level);
 }
 
 void LevelUI::startMusic() {
@@ -126,6 +145,7 @@ void LevelUI::onFrame() {
     const EndReason decided = watch.step(runtime().time().deltaTime, reading);
     if (decided == EndReason::None) return;
     reason = decided;
+    attemptSeconds = static_cast<float>(runtime().time().time - startedAt);
     startSequence(End(decided == EndReason::Finish));
 }
 
@@ -146,10 +166,19 @@ cr::Sequence LevelUI::End(bool check) {
     setLabel(EndMenuMoney, cr::localText(runtime(), "end.money",
                                          {{"money", std::to_string(earnedMoney(progressBarValue(), money))}}));
     setLabel(TextReason, reasonText(runtime(), reason));
+    // The level's records, beside the progress record; a replay adds nothing to them.
+    if (!runtime().shared<ReplaySetup>().active) {
+        auto& prefs = runtime().prefs();
+        LevelRecords records = LevelRecords::load(prefs, runtime().log());
+        const RecordNews news = records.add(scene().name(), progressBarValue(), check, attemptSeconds);
+        records.store(prefs);
+        setLabel(TextRecord, recordText(runtime(), news.time, news.distance, attemptSeconds, progressBarValue()));
+    }
     store->SaveGame();
     if (EndMenu) EndMenu->setActive(true);
 
-    auto* ads = Cam->getComponent<AdsVideo>();
+    // A replay shows no advert: it is not an attempt of the player's.
+    auto* ads = runtime().shared<ReplaySetup>().active ? nullptr : Cam->getComponent<AdsVideo>();
     if (check) {
         setLabel(TextGarageResume, cr::localText(runtime(), "end.continue"));
         setLabel(TextInfoEnd, cr::localText(runtime(), "end.finished"));
@@ -174,6 +203,7 @@ cr::Sequence LevelUI::End(bool check) {
         }
     }
     store->SaveGame();
+    AttemptTape::of(runtime()).attemptSettled(endReasonName(reason), earned, progressBarValue());
 }
 
 void LevelUI::Pause() {
@@ -203,5 +233,14 @@ void LevelUI::leaveLevel(const std::string& scene) {
 void LevelUI::Restar() { leaveLevel(scene().name()); }
 void LevelUI::Garage() { leaveLevel("Garage"); }
 void LevelUI::EndGarage() { leaveLevel("Garage"); }
+
+// The attempt just ended, again: the same level replays it from the recording.
+void LevelUI::Watch() {
+    if (!AttemptTape::of(runtime()).queueLastAttempt()) {
+        runtime().log().write("replay: no recorded attempt to watch");
+        return;
+    }
+    leaveLevel(scene().name());
+}
 
 }  // namespace game

@@ -24,6 +24,7 @@ public:
     cr::ObjectRef TextGarageResume;  // its button's caption
     cr::ObjectRef TextInfoEnd;       // its headline
     cr::ObjectRef TextReason;        // below the headline: why the attempt ended
+    cr::ObjectRef TextRecord;        // above the buttons: a new record of this level, if any
     std::vector<cr::AudioClipName> musicAudio;  // entry 0 is never chosen
     cr::MixerGroupName MusicGroup;
     bool EndLevel = false;  // set by the car when it enters the finish trigger
@@ -34,6 +35,7 @@ public:
     void Restar();
     void Garage();
     void EndGarage();
+    void Watch();  // the end panel: replay the attempt just ended
     cr::Sequence End(bool check);
 
     void onStart() override;
@@ -46,6 +48,8 @@ public:
     bool paused = false;  // between Pause and Resume
     bool end = false;
     float money = 0;  // the level's base reward
+    double startedAt = 0;      // game time when the attempt began
+    float attemptSeconds = 0;  // game time from the start to the end of the attempt, once decided
     cr::Ref<cr::AudioSource> music;
     AttemptWatch watch;  // decides when the attempt is over
 
@@ -57,6 +61,8 @@ private:
 
 // The end panel's line under the headline for why the attempt ended; empty while it runs.
 std::string reasonText(cr::Runtime& runtime, EndReason reason);
+// The end panel's record line: a quicker finish or a longer distance than before; empty without news.
+std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress);
 const char* endReasonName(EndReason reason);  // "Finish", "OutOfFuel", … ("None" while it runs)
 // Base reward of a level scene in the table; 0 for scenes without a row.
 float baseRewardFor(const LevelTable& table, const std::string& sceneName);

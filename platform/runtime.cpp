@@ -114,6 +114,7 @@ void Runtime::frame(double unscaledDt) {
             const float dt = time_.fixedDeltaTime;
             fixedAccumulator_ -= dt;
             ++steps;
+            ++time_.fixedStepCount;
             time_.inFixedStep = true;
             scene->fixedStep(dt);
             time_.inFixedStep = false;

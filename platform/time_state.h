@@ -11,6 +11,7 @@ struct TimeState {
     double time = 0;               // scaled game time since start-up
     double unscaledTime = 0;
     long frameCount = 0;
+    long fixedStepCount = 0;       // physics steps run since start-up
     bool inFixedStep = false;
     float fixedInterpolation = 0;  // how far the frame lies between the last physics step and the next (0..1)
 };

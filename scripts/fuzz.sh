@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
     *) readers+=("$1"); shift ;;
   esac
 done
-[ ${#readers[@]} -eq 0 ] && readers=(prefs_file record_text scene_file language_file animation_file runner_script)
+[ ${#readers[@]} -eq 0 ] && readers=(prefs_file record_text scene_file language_file animation_file runner_script run_recording)
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/install-deps.sh installs it)"; exit 2; }
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCRATERRUN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -33,7 +33,7 @@ seed() {
   local reader="$1" dir="build-fuzz/corpus/$1"
   mkdir -p "$dir"
   case "$reader" in
-    prefs_file|runner_script|record_text) cp fuzz/seeds/"$reader"/* "$dir"/ ;;
+    prefs_file|runner_script|record_text|run_recording) cp fuzz/seeds/"$reader"/* "$dir"/ ;;
     scene_file)
       cp assets/scenes/*.json "$dir"/
       find assets/templates -name '*.json' | while read -r t; do  # a template is one object entry

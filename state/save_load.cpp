@@ -2,16 +2,23 @@
 
 #include "platform/prefs.h"
 #include "platform/runtime.h"
+#include "state/replay_setup.h"
 
 #include <vector>
 
 namespace game {
 
 void SaveLoad::onCreate() {
+    const ReplaySetup& replay = runtime().shared<ReplaySetup>();
+    replaying_ = replay.active;
     if (runtime().prefs().has(kKey))
         LoadGame();
     else
         SaveGame();
+    if (!replaying_) return;
+    // A replay drives the recorded car; nothing of it is stored.
+    car[replay.carIndex] = replay.upgrades;
+    json.level = replay.level;
 }
 
 void SaveLoad::LoadGame() {
@@ -28,6 +35,7 @@ void SaveLoad::LoadGame() {
 }
 
 void SaveLoad::SaveGame() {
+    if (replaying_) return;
     for (int c = 0; c < kCarCount; ++c)
         for (int s = 0; s < kSlotCount; ++s) json.carSlot(c, s) = car[c][s];
     runtime().prefs().set(kKey, writeSaveJson(json));

@@ -26,6 +26,7 @@ public:
     void onAppQuit() override;
 
 private:
+    bool replaying_ = false;  // the scene replays a recorded run: it stores nothing
     void keepUnreadable(const std::string& text);
 };
 

@@ -1,10 +1,14 @@
 #include "ui/level_node.h"
 
+#include <cstdio>
+
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
+#include "state/level_records.h"
 #include "state/level_table.h"
 #include "state/save_load.h"
 
@@ -17,6 +21,17 @@ SaveLoad* storeOf(cr::Scene& scene) {
 }
 
 }  // namespace
+
+std::string nodeRecordText(cr::Runtime& runtime, const LevelRecord* record) {
+    if (!record || record->attempts == 0) return {};
+    char number[32];
+    if (record->bestSeconds) {
+        std::snprintf(number, sizeof number, "%.1f", *record->bestSeconds);
+        return cr::localText(runtime, "map.record.time", {{"seconds", number}});
+    }
+    std::snprintf(number, sizeof number, "%d", static_cast<int>(record->bestProgress * 100));
+    return cr::localText(runtime, "map.record.distance", {{"percent", number}});
+}
 
 NodeState nodeStateFor(int number, int recordLevel) {
     if (number < recordLevel) return NodeState::Finished;
@@ -35,6 +50,13 @@ void LevelNode::onStart() {
                                                                  : lockedSprite;
     if (auto* image = object().getComponent<cr::Image>()) image->setSprite(sprite);
     if (cr::GameObject* label = object().findChild("Label")) label->setActive(state != NodeState::Locked);
+    // The level's record under its number: the quickest finish, or how far the best attempt got.
+    if (cr::GameObject* line = object().findChild("Record")) {
+        const LevelRecords records = LevelRecords::load(runtime().prefs(), runtime().log());
+        const std::string text = state == NodeState::Locked ? std::string() : nodeRecordText(runtime(), records.find(scene));
+        if (auto* label = line->getComponent<cr::Text>()) label->setText(text);
+        line->setActive(!text.empty());
+    }
 }
 
 void LevelNode::Play() {

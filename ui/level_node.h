@@ -9,6 +9,7 @@
 
 namespace cr {
 class Registry;
+class Runtime;
 }
 
 namespace game {
@@ -28,6 +29,10 @@ public:
 
 // Level `number` against the record's level number: below it finished, at it current, above it locked.
 NodeState nodeStateFor(int number, int recordLevel);
+
+struct LevelRecord;
+// The node's record line: "41.2 s" once finished, "72 %" before; empty without an attempt.
+std::string nodeRecordText(cr::Runtime& runtime, const LevelRecord* record);
 
 void registerLevelNode(cr::Registry& registry);
 

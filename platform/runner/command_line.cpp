@@ -9,7 +9,7 @@ namespace cr {
 
 const char* usageText() {
     return "usage: craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE]\n"
-           "                 [--report FILE] [--seed N] [--system-language CODE]\n"
+           "                 [--report FILE] [--seed N] [--system-language CODE] [--replay FILE]\n"
            "                 [--renderer auto|software|accelerated]\n";
 }
 
@@ -22,10 +22,12 @@ const char* helpText() {
            "  --report FILE           write the log and object snapshots as JSON\n"
            "  --seed N                seed of the game's random numbers\n"
            "  --system-language CODE  device language, such as ru_RU\n"
+           "  --replay FILE           play a recorded run again (its level, car and input); prints how it ended\n"
            "  --renderer KIND         auto (software where OpenGL is only a software rasteriser), software\n"
            "                          or accelerated; overrides the \"renderer\" preference\n"
            "  --help, --version       print this text or the version and exit\n"
-           "Exit status: 0 on a normal end, 2 on bad arguments, a scene that cannot be loaded or a bad script.\n";
+           "Exit status: 0 on a normal end, 1 for a replay that went another way than recorded, 2 on bad\n"
+           "arguments, a scene that cannot be loaded, a bad script or a refused recording.\n";
 }
 
 std::filesystem::path defaultDataDir() {
@@ -60,7 +62,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--version") {
             line.version = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--frames" || arg == "--script" ||
-                   arg == "--report" || arg == "--seed" || arg == "--system-language" || arg == "--renderer") {
+                   arg == "--report" || arg == "--seed" || arg == "--system-language" || arg == "--renderer" ||
+                   arg == "--replay") {
             if (!value(v)) return {std::nullopt, arg + " needs a value"};
             if (arg == "--scene") {
                 line.scene = v;
@@ -71,6 +74,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                     return {std::nullopt, "--frames needs a whole number of frames, not '" + v + "'"};
             } else if (arg == "--script") {
                 line.script = v;
+            } else if (arg == "--replay") {
+                line.replay = v;
             } else if (arg == "--report") {
                 line.report = v;
             } else if (arg == "--seed") {

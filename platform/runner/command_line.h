@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line (scripts and tests outside the code rely on it exactly):
 //   craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--report FILE]
-//             [--seed N] [--system-language CODE] [--renderer auto|software|accelerated]
+//             [--seed N] [--system-language CODE] [--replay FILE] [--renderer auto|software|accelerated]
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,6 +18,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> report;
     std::optional<uint64_t> seed;
     std::string systemLanguage;
+    std::optional<std::filesystem::path> replay;  // a recorded run to play again (it names its scene)
     bool help = false;     // --help: print the usage, run nothing
     bool version = false;  // --version: print the version, run nothing
     std::string renderer;  // "": the "renderer" preference, else auto (platform/window/renderer_choice.h)

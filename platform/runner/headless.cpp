@@ -7,6 +7,7 @@
 
 #include "platform/file_text.h"
 #include "platform/files.h"
+#include "platform/frame_feed.h"
 #include "platform/runner/inspect.h"
 #include "platform/runner/report.h"
 #include "platform/runtime.h"
@@ -124,6 +125,7 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
 
     size_t next = 0;
     long frame = 0;
+    FrameGrid grid;
     int status = 0;
     const bool headless = line.headless || !window;
     // The window handles these signals itself; a headless run turns them into the quit notification.
@@ -166,6 +168,9 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
                 ++frame;
                 break;
             }
+            if (!headless) dt = grid.next(dt);
+            if (auto& feed = runtime.shared<FrameFeed>(); feed.beforeFrame)
+                if (const auto fed = feed.beforeFrame(runtime)) dt = *fed;
             // Frames of a headless run take no real time, so a file read would finish after a number of
             // frames that depends on the machine; waiting for it keeps every headless run the same.
             if (headless) runtime.files().drain();

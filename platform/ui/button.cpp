@@ -19,14 +19,20 @@ bool Button::boundTo(const std::string& keyName) const {
 
 bool Button::pressBy(const std::string& holder) {
     if (!interactable || !isLive()) return true;
+    auto& events = runtime().shared<ButtonEvents>();
+    const bool player = holder != kCodeHolder;
+    if (player && events.playerLocked && !duringReplay) return true;
     const bool wasPressed = isPressed();
     holders_.insert(holder);
     if (wasPressed) return true;
+    if (events.listener) events.listener(*this, ButtonEvents::Kind::Press);
     return calls_.run(*this, "onPress", onPress);
 }
 
 bool Button::releaseBy(const std::string& holder, bool click) {
     if (holders_.erase(holder) == 0 || !holders_.empty()) return true;  // still held by another
+    if (auto& events = runtime().shared<ButtonEvents>(); events.listener)
+        events.listener(*this, click ? ButtonEvents::Kind::ReleaseWithClick : ButtonEvents::Kind::Release);
     if (!calls_.run(*this, "onRelease", onRelease)) return false;
     if (click && isLive() && interactable) {
         if (!onClick.empty()) ++runtime().shared<UiClicks>().count;

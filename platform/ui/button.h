@@ -7,6 +7,7 @@
 // Each pointer id, each key and code are separate holders: two fingers hold two buttons, and a button bound
 // to two keys stays pressed until both are up.
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,16 @@
 #include "platform/ui/ui_call.h"
 
 namespace cr {
+
+class Button;
+
+// Presses and releases of buttons (by pointers, keys and scripts), for the run recorder; and a lock that
+// keeps the player's hands off the buttons while a recorded run drives them by code.
+struct ButtonEvents {
+    enum class Kind { Press, ReleaseWithClick, Release };
+    std::function<void(const Button&, Kind)> listener;
+    bool playerLocked = false;  // pointers and keys reach only buttons marked `duringReplay`
+};
 
 // Clicks of buttons that call something, counted for the whole run: screens play their click sound
 // when the count grows.
@@ -27,12 +38,14 @@ public:
     std::vector<UiCall> onPress, onRelease, onClick;
     std::vector<std::string> keys;  // key names as the window spells them ("Right", "D", "Space"), any case
     bool interactable = true;
+    bool duringReplay = false;  // still answers the player while a replay drives the controls (its way out)
 
     bool isPressed() const { return !holders_.empty(); }
     // Code and the runner's script: hold the button / let go of it with a click. Ignored while hidden or
     // not interactable.
     void press() { pressBy(kCodeHolder); }
     void release() { releaseBy(kCodeHolder, true); }
+    void letGo() { releaseBy(kCodeHolder, false); }  // a release without a click (a finger slid off)
 
     // Holders are "pointer:N", "key:name" or code. Both return false when a call replaced the scene.
     bool pressBy(const std::string& holder);

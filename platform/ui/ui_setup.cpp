@@ -45,6 +45,7 @@ void registerUiComponents(Registry& registry) {
         .field("onClick", &Button::onClick)
         .field("keys", &Button::keys)
         .field("interactable", &Button::interactable)
+        .field("duringReplay", &Button::duringReplay)
         .property<bool>("pressed", [](const Button& b) { return b.isPressed(); }, nullptr);
     registry.add<Slider>("Slider")
         .field("minValue", &Slider::minValue)
