@@ -4,10 +4,12 @@
 // player has used what it names. When all three are used, or the attempt ends, the preferences remember
 // it under `prefsKey`, and the hints never show again.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/ui_bridge.h"
 
 namespace cr {
@@ -15,6 +17,9 @@ class Registry;
 }
 
 namespace game {
+
+class PlayerMove;
+class LevelUI;
 
 class FirstRunHints : public cr::Component {
 public:
@@ -38,11 +43,16 @@ private:
         cr::Color color;
         bool used = false;
         float fade = 1;  // 1 fully shown, 0 gone
+        cr::Ref<cr::Text> text;  // found once at start
     };
     void finish();
 
     std::array<Line, 3> lines_{};
-    cr::ObjectRef car_, level_;
+    cr::Ref<PlayerMove> car_;
+    cr::Ref<LevelUI> level_;
+    // The texts go in again only when the device or the language changes, not every frame.
+    std::string shownDevice_;
+    uint64_t shownTexts_ = 0;
     bool done_ = false;
 };
 

@@ -130,7 +130,20 @@ std::string bulletLabel(float bullets, const std::string& pattern) {
 
 void PlayerMove::writeBulletLabel() {
     if (!TextBullet) return;
-    if (auto* label = TextBullet->getComponentInChildren<cr::Text>()) label->setText(bulletLabel(WeaponBullet, cr::localText(runtime(), "level.bullets")));
+    cr::Text* label = bulletText_.get();
+    if (!label || bulletOwner_ != TextBullet.get()) {
+        label = TextBullet->getComponentInChildren<cr::Text>();
+        if (!label) return;
+        bulletText_ = label->object().refTo(label);
+        bulletOwner_ = TextBullet.get();
+        bulletsShown_ = false;
+    }
+    const uint64_t texts = cr::textTable(runtime()).version();
+    if (bulletsShown_ && shownBullets_ == WeaponBullet && shownTexts_ == texts) return;
+    label->setText(bulletLabel(WeaponBullet, cr::localText(runtime(), "level.bullets")));
+    shownBullets_ = WeaponBullet;
+    shownTexts_ = texts;
+    bulletsShown_ = true;
 }
 
 void PlayerMove::onFixedStep() {
