@@ -216,6 +216,7 @@ void Scene::frameStep() {
 
 void Scene::lateFrame(float dt) {
     for (auto* s : systemOrder_) s->lateFrame(dt);
+    for (auto* s : systemOrder_) s->endFrame();
 }
 
 void Scene::broadcastPause(bool paused) {
