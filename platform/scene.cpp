@@ -211,7 +211,9 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) { c.onFrame(); });
+    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) {
+        if (!c.frameStepHeld()) c.onFrame();
+    });
 }
 
 void Scene::lateFrame(float dt) {
