@@ -28,6 +28,8 @@ void FirstRunHints::onStart() {
             line.color = text->color;
             line.text = line.label->refTo(text);
         }
+    input_ = &cr::inputDevice(runtime());
+    texts_ = &cr::textTable(runtime());
     if (cr::GameObject* car = scene().findWithTag("Car")) car_ = car->refTo(car->getComponent<PlayerMove>());
     if (cr::GameObject* camera = scene().findWithTag("MainCamera"))
         level_ = camera->refTo(camera->getComponent<LevelUI>());
@@ -51,11 +53,12 @@ void FirstRunHints::onFrame() {
         lines_[1].used = lines_[1].used || car->rotation != 0;
         lines_[2].used = lines_[2].used || car->TurboBool;
     }
-    const std::string device = hintDevice();
-    const uint64_t texts = cr::textTable(runtime()).version();
-    const bool rewrite = device != shownDevice_ || texts != shownTexts_;
-    shownDevice_ = device;
+    const uint64_t input = input_ ? input_->changes : 0, texts = texts_ ? texts_->version() : 0;
+    const bool rewrite = !written_ || input != shownInput_ || texts != shownTexts_;
+    written_ = true;
+    shownInput_ = input;
     shownTexts_ = texts;
+    const std::string device = rewrite ? hintDevice() : std::string();
     // Real time, so slow motion does not hold a hint on screen; but a paused level keeps its hints still.
     const auto& time = runtime().time();
     const float step = time.timeScale <= 0 ? 0 : fadeSeconds > 0 ? time.unscaledDeltaTime / fadeSeconds : 1;

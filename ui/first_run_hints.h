@@ -14,6 +14,8 @@
 
 namespace cr {
 class Registry;
+class TextTable;
+struct InputDeviceState;
 }
 
 namespace game {
@@ -51,8 +53,10 @@ private:
     cr::Ref<PlayerMove> car_;
     cr::Ref<LevelUI> level_;
     // The texts go in again only when the device or the language changes, not every frame.
-    std::string shownDevice_;
-    uint64_t shownTexts_ = 0;
+    const cr::InputDeviceState* input_ = nullptr;  // the run's, found once
+    const cr::TextTable* texts_ = nullptr;
+    uint64_t shownInput_ = 0, shownTexts_ = 0;
+    bool written_ = false;
     bool done_ = false;
 };
 
