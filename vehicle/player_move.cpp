@@ -196,10 +196,9 @@ void PlayerMove::fireTurbo() {
 
 void PlayerMove::setMotorPitch() {
     if (!motor || !SourseMotor) return;
-    if (motor->jointSpeed() > 0 && move != 0)
-        SourseMotor->setPitch(std::clamp(motor->jointSpeed() / MaxSpeed + 1, 1.0f, 2.0f));
-    if (motor->jointSpeed() < 0 && move != 0)
-        SourseMotor->setPitch(std::clamp(1 - motor->jointSpeed() / MaxSpeed, 1.0f, 2.0f));
+    const float js = motor->jointSpeed();  // read once: nothing turns the wheel between the tests
+    if (js > 0 && move != 0) SourseMotor->setPitch(std::clamp(js / MaxSpeed + 1, 1.0f, 2.0f));
+    if (js < 0 && move != 0) SourseMotor->setPitch(std::clamp(1 - js / MaxSpeed, 1.0f, 2.0f));
     if (move == 0) SourseMotor->setPitch(1);
 }
 
