@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actors/proximity_watch.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
@@ -25,6 +26,14 @@ void Alien_0::onStart() {
     motorspeed = cr::JointMotor{kWalkSpeed, kWalkTorque};
     if (HJMove) HJMove->setMotor(motorspeed);
     simulate(false, true);  // hangs where the scene put it until the car comes near
+    // Frozen and whole, it has nothing to do each frame until the car comes near.
+    if (!anyJointEmpty()) ProximityWatch::of(scene()).holdUntil(*this, Player, object().position().x - Distance);
+}
+
+bool Alien_0::anyJointEmpty() const {
+    for (const auto& joint : HJ)
+        if (!joint) return true;
+    return false;
 }
 
 void Alien_0::makeSounds() {

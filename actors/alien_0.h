@@ -65,6 +65,7 @@ private:
     static constexpr float kWalkTorque = 600;  // N·m
 
     void makeSounds();
+    bool anyJointEmpty() const;
     void hingeParts();
     void hingeMove();
     void limp();

@@ -20,6 +20,8 @@ void Beam::onStart() {
     else runtime().log().write("warning: beam '" + object().name() + "' finds no car; it stays frozen");
     FJ = breakable::weldPieces(*this, BeamBroken, Force, "beam");
     breakable::simulate(object(), {}, false);
+    // Frozen and whole, it has nothing to do each frame until the car comes near.
+    if (!breakable::anyWeldGone(FJ)) breakable::waitForCar(*this, Player, Distance);
 }
 
 void Beam::onFrame() {

@@ -21,6 +21,8 @@ void Box::onStart() {
     else runtime().log().write("warning: crate '" + object().name() + "' finds no car; it stays frozen");
     FJ = breakable::weldPieces(*this, BoxBroken, Force, "crate");
     breakable::simulate(object(), {}, false);
+    // Frozen and whole, it has nothing to do each frame until the car comes near.
+    if (!breakable::anyWeldGone(FJ)) breakable::waitForCar(*this, Player, Distance);
 }
 
 void Box::onFrame() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actors/proximity_watch.h"
 #include "platform/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/random.h"
@@ -69,6 +70,10 @@ void putOnLayer(cr::GameObject& self, const std::vector<cr::ObjectRef>& pieces, 
     self.setLayer(layer);
     for (const auto& piece : pieces)
         if (piece) piece->setLayer(layer);
+}
+
+void waitForCar(cr::Component& owner, const cr::ObjectRef& car, float distance) {
+    ProximityWatch::of(owner.scene()).holdUntil(owner, car, owner.object().position().x - distance);
 }
 
 void followCar(cr::GameObject& self, const cr::ObjectRef& car, const std::vector<cr::ObjectRef>& pieces,

@@ -37,6 +37,9 @@ void simulate(cr::GameObject& self, const std::vector<cr::ObjectRef>& pieces, bo
 void followCar(cr::GameObject& self, const cr::ObjectRef& car, const std::vector<cr::ObjectRef>& pieces,
                float distance, float leftBehind, bool& woken, bool& frozen);
 
+// Holds back the owner's per-frame step until the car comes near (see ProximityWatch).
+void waitForCar(cr::Component& owner, const cr::ObjectRef& car, float distance);
+
 // The main object and every piece onto `layer`.
 void putOnLayer(cr::GameObject& self, const std::vector<cr::ObjectRef>& pieces, int layer);
 

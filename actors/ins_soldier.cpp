@@ -1,5 +1,6 @@
 #include "actors/ins_soldier.h"
 
+#include "actors/proximity_watch.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -10,6 +11,8 @@ namespace game {
 void insSoldier::onStart() {
     cr::GameObject* car = scene().findWithTag("Car");
     Player = car ? car->ref() : cr::ObjectRef{};
+    // Nothing to do until the car comes within reach.
+    ProximityWatch::of(scene()).holdUntil(*this, Player, object().position().x - MaxDist);
 }
 
 void insSoldier::onFrame() {

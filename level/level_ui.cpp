@@ -120,7 +120,7 @@ void LevelUI::startMusic() {
 }
 
 float LevelUI::progressBarValue() const {
-    auto* bar = PathX ? PathX->getComponent<cr::Slider>() : nullptr;
+    auto* bar = bar_.on(PathX);
     return bar ? bar->getValue() : 0;
 }
 
@@ -128,16 +128,16 @@ void LevelUI::onFrame() {
     if (!Car) return;
     CarXX = Car->position().x;
     const float progress = (CarXX - CarX) / (EndOfLevelX - CarX);
-    if (auto* bar = PathX ? PathX->getComponent<cr::Slider>() : nullptr; bar && bar->getValue() < progress)
+    if (auto* bar = bar_.on(PathX); bar && bar->getValue() < progress)
         bar->setValue(progress);
 
     if (end) return;
-    auto* car = Car->getComponent<PlayerMove>();
+    auto* car = carMove_.on(Car);
     if (!car) return;
     CarReading reading;
     reading.x = CarXX;
     reading.rotation = Car->rotation();
-    auto* body = Car->getComponent<cr::RigidBody>();
+    auto* body = carBody_.on(Car);
     reading.speed = body ? body->velocity().length() : 0;
     reading.dry = car->Fuel <= 0 && car->TurboFuel <= 0;
     reading.broken = car->car_broken;  // a wreck wins over a finish in the same frame

@@ -9,10 +9,18 @@
 #include "platform/assets.h"
 #include "platform/audio/audio_source.h"
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ref.h"
 #include "state/level_table.h"
 
+namespace cr {
+class Slider;
+class RigidBody;
+}  // namespace cr
+
 namespace game {
+
+class PlayerMove;
 
 class LevelUI : public cr::Component {
 public:
@@ -54,6 +62,11 @@ public:
     AttemptWatch watch;  // decides when the attempt is over
 
 private:
+    // Found once, not every frame.
+    mutable cr::ComponentCache<cr::Slider> bar_;
+    cr::ComponentCache<PlayerMove> carMove_;
+    cr::ComponentCache<cr::RigidBody> carBody_;
+
     void startMusic();
     float progressBarValue() const;
     void leaveLevel(const std::string& scene);

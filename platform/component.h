@@ -46,6 +46,11 @@ public:
     // Takes this component off its object at once; references to it read as empty from now on.
     void remove();
 
+    // A component with nothing to do until something wakes it may hold back its per-frame step; every other
+    // call still reaches it, and its place among the per-frame steps stays the same.
+    void setFrameStepHeld(bool held) { frameHeld_ = held; }
+    bool frameStepHeld() const { return frameHeld_; }
+
     // Starts a timed sequence owned by this component's object; its first step runs now.
     void startSequence(Sequence sequence);
 
@@ -80,6 +85,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool lastLive_ = false;
+    bool frameHeld_ = false;
 };
 
 }  // namespace cr

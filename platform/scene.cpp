@@ -211,11 +211,14 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) { c.onFrame(); });
+    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) {
+        if (!c.frameStepHeld()) c.onFrame();
+    });
 }
 
 void Scene::lateFrame(float dt) {
     for (auto* s : systemOrder_) s->lateFrame(dt);
+    for (auto* s : systemOrder_) s->endFrame();
 }
 
 void Scene::broadcastPause(bool paused) {

@@ -14,6 +14,8 @@ public:
     virtual void afterFixedSteps() {}
     // After the per-frame steps and the sequences: interpolation, animation, audio upkeep.
     virtual void lateFrame(float /*dt*/) {}
+    // Last of the frame's scene work, after every system's lateFrame.
+    virtual void endFrame() {}
 };
 
 }  // namespace cr

@@ -21,11 +21,18 @@ void FirstRunHints::onStart() {
         object().setActive(false);
         return;
     }
-    lines_ = {Line{"pedals", Pedals}, Line{"tilt", Tilt}, Line{"turbo", Turbo}};
+    lines_ = {Line{"pedals", Pedals, {}, false, 1, {}}, Line{"tilt", Tilt, {}, false, 1, {}},
+              Line{"turbo", Turbo, {}, false, 1, {}}};
     for (Line& line : lines_)
-        if (auto* text = line.label ? line.label->getComponent<cr::Text>() : nullptr) line.color = text->color;
-    if (cr::GameObject* car = scene().findWithTag("Car")) car_ = car->ref();
-    if (cr::GameObject* camera = scene().findWithTag("MainCamera")) level_ = camera->ref();
+        if (auto* text = line.label ? line.label->getComponent<cr::Text>() : nullptr) {
+            line.color = text->color;
+            line.text = line.label->refTo(text);
+        }
+    input_ = &cr::inputDevice(runtime());
+    texts_ = &cr::textTable(runtime());
+    if (cr::GameObject* car = scene().findWithTag("Car")) car_ = car->refTo(car->getComponent<PlayerMove>());
+    if (cr::GameObject* camera = scene().findWithTag("MainCamera"))
+        level_ = camera->refTo(camera->getComponent<LevelUI>());
 }
 
 std::string FirstRunHints::hintDevice() const {
@@ -38,15 +45,20 @@ std::string FirstRunHints::hintDevice() const {
 
 void FirstRunHints::onFrame() {
     if (done_) return;
-    auto* car = car_ ? car_->getComponent<PlayerMove>() : nullptr;
-    auto* level = level_ ? level_->getComponent<LevelUI>() : nullptr;
+    auto* car = car_.get();
+    auto* level = level_.get();
     if (level && level->end) return finish();
     if (car) {
         lines_[0].used = lines_[0].used || car->move != 0;
         lines_[1].used = lines_[1].used || car->rotation != 0;
         lines_[2].used = lines_[2].used || car->TurboBool;
     }
-    const std::string device = hintDevice();
+    const uint64_t input = input_ ? input_->changes : 0, texts = texts_ ? texts_->version() : 0;
+    const bool rewrite = !written_ || input != shownInput_ || texts != shownTexts_;
+    written_ = true;
+    shownInput_ = input;
+    shownTexts_ = texts;
+    const std::string device = rewrite ? hintDevice() : std::string();
     // Real time, so slow motion does not hold a hint on screen; but a paused level keeps its hints still.
     const auto& time = runtime().time();
     const float step = time.timeScale <= 0 ? 0 : fadeSeconds > 0 ? time.unscaledDeltaTime / fadeSeconds : 1;
@@ -54,9 +66,9 @@ void FirstRunHints::onFrame() {
     for (Line& line : lines_) {
         if (line.used) line.fade = std::max(0.0f, line.fade - step);
         allGone = allGone && line.fade <= 0;
-        auto* text = line.label ? line.label->getComponent<cr::Text>() : nullptr;
+        auto* text = line.text.get();
         if (!text) continue;
-        text->setText(cr::localText(runtime(), "hint." + device + "." + line.what));
+        if (rewrite) text->setText(cr::localText(runtime(), "hint." + device + "." + line.what));
         text->color = cr::scaled(line.color, 1, line.fade);
     }
     if (allGone) finish();

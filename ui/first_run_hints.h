@@ -4,17 +4,24 @@
 // player has used what it names. When all three are used, or the attempt ends, the preferences remember
 // it under `prefsKey`, and the hints never show again.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
 #include "platform/ref.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/ui_bridge.h"
 
 namespace cr {
 class Registry;
+class TextTable;
+struct InputDeviceState;
 }
 
 namespace game {
+
+class PlayerMove;
+class LevelUI;
 
 class FirstRunHints : public cr::Component {
 public:
@@ -38,11 +45,18 @@ private:
         cr::Color color;
         bool used = false;
         float fade = 1;  // 1 fully shown, 0 gone
+        cr::Ref<cr::Text> text;  // found once at start
     };
     void finish();
 
     std::array<Line, 3> lines_{};
-    cr::ObjectRef car_, level_;
+    cr::Ref<PlayerMove> car_;
+    cr::Ref<LevelUI> level_;
+    // The texts go in again only when the device or the language changes, not every frame.
+    const cr::InputDeviceState* input_ = nullptr;  // the run's, found once
+    const cr::TextTable* texts_ = nullptr;
+    uint64_t shownInput_ = 0, shownTexts_ = 0;
+    bool written_ = false;
     bool done_ = false;
 };
 

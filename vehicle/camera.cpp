@@ -35,7 +35,7 @@ void Camera::onFrame() {
     if (halfWidth > keepInView) x = std::min(x, c.x + halfWidth - keepInView);
     object().setPosition({x, c.y + offset.y, kDepth});
 
-    auto* pm = car->getComponentInChildren<PlayerMove>();
+    auto* pm = carMove_.on(car, true);
     if (pm && pm->TurboBool && !cam_turbo && pm->TurboFuel > 0) {
         cam_turbo = true;
         CamTurbo();
@@ -45,7 +45,7 @@ void Camera::onFrame() {
 }
 
 void Camera::CamTurbo() {
-    if (auto* animator = object().getComponentInChildren<cr::Animator>()) animator->setTrigger("Turbo");
+    if (auto* animator = zoom_.on(object().ref(), true)) animator->setTrigger("Turbo");
 }
 
 }  // namespace game

@@ -2,10 +2,17 @@
 // Camera: follows the car's furthest point to the right, follows it up and down, and fires the turbo zoom
 // while the turbo burns. It scrolls back only as far as needed to keep a car that rolls back in view.
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Animator;
+}
+
 namespace game {
+
+class PlayerMove;
 
 class Camera : public cr::Component {
 public:
@@ -19,6 +26,10 @@ public:
 
     cr::ObjectRef car;
     float halfWidth = 0;  // of the view, from the camera object's OrthoCamera (16:9); 0 without one
+
+private:
+    cr::ComponentCache<PlayerMove> carMove_;  // found once, not every frame
+    cr::ComponentCache<cr::Animator> zoom_;
 };
 
 }  // namespace game

@@ -130,7 +130,20 @@ std::string bulletLabel(float bullets, const std::string& pattern) {
 
 void PlayerMove::writeBulletLabel() {
     if (!TextBullet) return;
-    if (auto* label = TextBullet->getComponentInChildren<cr::Text>()) label->setText(bulletLabel(WeaponBullet, cr::localText(runtime(), "level.bullets")));
+    cr::Text* label = bulletText_.get();
+    if (!label || bulletOwner_ != TextBullet.get()) {
+        label = TextBullet->getComponentInChildren<cr::Text>();
+        if (!label) return;
+        bulletText_ = label->object().refTo(label);
+        bulletOwner_ = TextBullet.get();
+        bulletsShown_ = false;
+    }
+    const uint64_t texts = cr::textTable(runtime()).version();
+    if (bulletsShown_ && shownBullets_ == WeaponBullet && shownTexts_ == texts) return;
+    label->setText(bulletLabel(WeaponBullet, cr::localText(runtime(), "level.bullets")));
+    shownBullets_ = WeaponBullet;
+    shownTexts_ = texts;
+    bulletsShown_ = true;
 }
 
 void PlayerMove::onFixedStep() {
@@ -183,10 +196,9 @@ void PlayerMove::fireTurbo() {
 
 void PlayerMove::setMotorPitch() {
     if (!motor || !SourseMotor) return;
-    if (motor->jointSpeed() > 0 && move != 0)
-        SourseMotor->setPitch(std::clamp(motor->jointSpeed() / MaxSpeed + 1, 1.0f, 2.0f));
-    if (motor->jointSpeed() < 0 && move != 0)
-        SourseMotor->setPitch(std::clamp(1 - motor->jointSpeed() / MaxSpeed, 1.0f, 2.0f));
+    const float js = motor->jointSpeed();  // read once: nothing turns the wheel between the tests
+    if (js > 0 && move != 0) SourseMotor->setPitch(std::clamp(js / MaxSpeed + 1, 1.0f, 2.0f));
+    if (js < 0 && move != 0) SourseMotor->setPitch(std::clamp(1 - js / MaxSpeed, 1.0f, 2.0f));
     if (move == 0) SourseMotor->setPitch(1);
 }
 

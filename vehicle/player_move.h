@@ -2,6 +2,7 @@
 // PlayerMove: the player's car. Set up from the upgrade grid at the start of a level, driven by the
 // on-screen controls, it burns fuel and turbo fuel, loses armour on ground hits, spins its cutter blade and
 // reports the finish to the level run.
+#include <cstdint>
 #include <string>
 
 #include "platform/component.h"
@@ -11,6 +12,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/ui/graphics.h"
 
 namespace game {
 
@@ -80,6 +82,13 @@ private:
     void drive();
     void tilt();
     cr::AudioSource* turboSound() const;
+
+    // The bullets label as last written: it is written again only when the count, the label or the texts change.
+    cr::Ref<cr::Text> bulletText_;
+    const cr::GameObject* bulletOwner_ = nullptr;  // compared only: the TextBullet the label was found under
+    float shownBullets_ = 0;
+    uint64_t shownTexts_ = 0;
+    bool bulletsShown_ = false;
 };
 
 // The bullets label: `pattern` (the text "level.bullets", "Пули: {bullets}") with the count, without a

@@ -43,6 +43,12 @@ void PhysicsWorld::beforeFixedStep(float) { impl_->restoreTruePoses(); }
 
 void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
 
+// Until the first step, what the scene's start made is built at the end of each frame: the level's ground
+// and actors are built while the level loads, not in the middle of the first frame that steps.
+void PhysicsWorld::endFrame() {
+    if (impl_->steps() == 0) impl_->prepareFirstStep();
+}
+
 void PhysicsWorld::afterFixedSteps() { impl_->showInterpolated(impl_->runtime().time().fixedInterpolation); }
 
 }  // namespace cr

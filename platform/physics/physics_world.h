@@ -47,6 +47,7 @@ public:
     void beforeFixedStep(float dt) override;
     void fixedStep(float dt) override;
     void afterFixedSteps() override;
+    void endFrame() override;
 
     physics::WorldImpl& impl() const { return *impl_; }
 

@@ -80,6 +80,13 @@ void WorldImpl::sync() {
     dirty_ = !colliderQueue_.empty() || !jointQueue_.empty() || !massQueue_.empty();
 }
 
+void WorldImpl::prepareFirstStep() {
+    if (locked()) return;
+    sync();
+    // The step would find these pairs itself; finding them now leaves it only shapes added later.
+    const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
+}
+
 // Field changes and moves made by game code since the last step reach the bodies here.
 void WorldImpl::beforeStep() {
     for (size_t i = active_.size(); i-- > 0;) {

@@ -159,6 +159,9 @@ public:
     // Builds whatever waits to be built; runs before every step and before reads.
     void sync();
     bool locked() { return world_.IsLocked(); }
+    // Before the first step: builds what waits and pairs the new shapes in the broad phase, as the first
+    // step would (a long ground pairs its thousands of edges once).
+    void prepareFirstStep();
 
     // --- the frame ---
     void restoreTruePoses();

@@ -1,0 +1,47 @@
+#include "actors/proximity_watch.h"
+
+#include <algorithm>
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+namespace game {
+
+ProximityWatch& ProximityWatch::of(cr::Scene& scene) {
+    if (auto* watch = scene.system<ProximityWatch>()) return *watch;
+    return scene.addSystem(std::make_unique<ProximityWatch>());
+}
+
+bool ProximityWatch::holdUntil(cr::Component& actor, const cr::ObjectRef& car, float wakeX) {
+    if (!car) return false;
+    if (!car_) car_ = car;
+    else if (!(car_ == car)) return false;
+    wakeX -= kEarly;
+    if (!(car->position().x <= wakeX)) return false;  // already in reach (or not a number): it keeps its step
+    // The awake prefix is dropped now and then, so the list holds only what still waits.
+    if (next_ > 64 && next_ * 2 > waiting_.size()) {
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(next_));
+        next_ = 0;
+    }
+    const auto at = std::upper_bound(waiting_.begin() + static_cast<std::ptrdiff_t>(next_), waiting_.end(), wakeX,
+                                     [](float x, const Entry& e) { return x < e.wakeX; });
+    waiting_.insert(at, Entry{wakeX, actor.weak_from_this()});
+    actor.setFrameStepHeld(true);
+    return true;
+}
+
+void ProximityWatch::afterFixedSteps() {
+    if (next_ >= waiting_.size()) return;
+    cr::GameObject* car = car_.get();
+    if (!car) {
+        // No car to wait for any more: everything gets its step back, as before the watch.
+        for (; next_ < waiting_.size(); ++next_)
+            if (auto actor = waiting_[next_].actor.lock()) actor->setFrameStepHeld(false);
+        return;
+    }
+    const float carX = car->position().x;
+    for (; next_ < waiting_.size() && carX > waiting_[next_].wakeX; ++next_)
+        if (auto actor = waiting_[next_].actor.lock()) actor->setFrameStepHeld(false);
+}
+
+}  // namespace game

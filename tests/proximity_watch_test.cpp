@@ -1,0 +1,81 @@
+// Actors far ahead of the car hold back their per-frame step until the proximity watch wakes them, and
+// they still wake on exactly the frame their own rule says: crates, beams and walking aliens once
+// car.x > x − Distance, a soldier spawner once car.x > x − MaxDist. Real runtime, real physics.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "actors/alien_0.h"
+#include "actors/beam.h"
+#include "actors/box.h"
+#include "actors/ins_soldier.h"
+#include "actors/proximity_watch.h"
+#include "support/level_fixture.h"
+
+namespace crtest {
+namespace {
+
+class ProximityWatchTest : public LevelFixture {
+protected:
+    void loadWith(const std::string& objects) {
+        loadLevelAs("level_watch", "proving_ground", game::Save{}, [&](std::string text) {
+            const std::string anchor = R"({"template": "level_screen"})";
+            text.replace(text.find(anchor), 0, objects);
+            return text;
+        });
+        frames(1);
+    }
+    static std::string use(const std::string& tmpl, const std::string& name, float x, float y) {
+        return R"({"template": "actors/)" + tmpl + R"(", "name": ")" + name + R"(", "position": [)" +
+               std::to_string(x) + ", " + std::to_string(y) + "]},\n";
+    }
+};
+
+TEST_F(ProximityWatchTest, ActorsAheadHoldTheirStepAndWakeOnTheFrameTheirOwnRuleSays) {
+    loadWith(use("crate", "C", 60, 3) + use("beam", "B", 75, 3) + use("walker", "W", 90, 3) +
+             use("soldier_spawner", "S", 110, 3));
+    auto& crate = *scene().find("C")->getComponent<game::Box>();
+    auto& beam = *scene().find("B")->getComponent<game::Beam>();
+    auto& walker = *scene().find("W")->getComponent<game::Alien_0>();
+    auto* watch = scene().system<game::ProximityWatch>();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->waiting(), 4u);
+    EXPECT_TRUE(crate.frameStepHeld());
+    EXPECT_TRUE(beam.frameStepHeld());
+    EXPECT_TRUE(walker.frameStepHeld());
+    EXPECT_TRUE(scene().findComponent<game::insSoldier>()->frameStepHeld());
+
+    // The car slides forward in small teleports, its bodies switched off so it goes exactly where it is put.
+    for (auto* b : car().getComponentsInChildren<cr::RigidBody>()) b->setSimulated(false);
+    const float crateX = 60, beamX = 75, walkerX = 90, spawnerX = 110;
+    bool spawned = false;
+    for (float x = 30; x < 100; x += 0.125f) {
+        car().setPosition({x, 4, car().position().z});
+        frames(1);
+        SCOPED_TRACE("car at " + std::to_string(x));
+        ASSERT_EQ(crate.CheckPlayer, x > crateX - crate.Distance);
+        ASSERT_EQ(beam.CheckPlayer, x > beamX - beam.Distance);
+        ASSERT_EQ(walker.CheckPlayer, x > walkerX - walker.Distance);
+        const bool spawnerGone = scene().findComponent<game::insSoldier>() == nullptr;
+        ASSERT_EQ(spawnerGone, x > spawnerX - 25);
+        spawned = spawned || spawnerGone;
+        // Held means out of reach: no actor is held once its own rule could fire.
+        if (crate.frameStepHeld()) ASSERT_LE(x, crateX - crate.Distance);
+        if (walker.frameStepHeld()) ASSERT_LE(x, walkerX - walker.Distance);
+    }
+    EXPECT_TRUE(spawned);
+    EXPECT_EQ(watch->waiting(), 0u);
+    EXPECT_FALSE(crate.frameStepHeld());
+    EXPECT_FALSE(walker.frameStepHeld());
+}
+
+TEST_F(ProximityWatchTest, ActorsAlreadyWithinReachAtTheStartKeepTheirStep) {
+    loadWith(use("crate", "C", 20, 0.51f) + use("walker", "W", 24, 0.66f));
+    EXPECT_FALSE(scene().find("C")->getComponent<game::Box>()->frameStepHeld());
+    EXPECT_FALSE(scene().find("W")->getComponent<game::Alien_0>()->frameStepHeld());
+    EXPECT_TRUE(scene().find("C")->getComponent<game::Box>()->CheckPlayer);
+    EXPECT_TRUE(scene().find("W")->getComponent<game::Alien_0>()->CheckPlayer);
+}
+
+}  // namespace
+}  // namespace crtest
