@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <malloc.h>
 #include <map>
+#include <thread>
 
 #include <SDL.h>
 
@@ -33,6 +34,9 @@ constexpr size_t kSpriteBudget = 256u << 20;
 constexpr size_t kTextBudget = 32u << 20;
 // New sprites rasterised per frame, in seconds: a new scene comes in over a few frames, none of them long.
 constexpr double kRasterSecondsPerFrame = 0.006;
+// Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
+// thread; a few in parallel bring a new screen in sooner.
+int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
 
 PadButton padButton(Uint8 button) {
     switch (button) {
@@ -356,6 +360,7 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
         return nullptr;
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
+    impl->scene->setRasterWorkers(rasterWorkers());
     for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
     std::weak_ptr<Impl> weak = impl;
     runtime.addFrameListener([weak] {
