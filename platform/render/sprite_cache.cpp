@@ -34,6 +34,7 @@ void SpriteCache::clear() {
     exactAsked_.clear();
     newest_.clear();
     pending_.clear();
+    solidsLater_.clear();
     ++generation_;
     stats_.bytes = 0;
     stats_.textures = 0;
@@ -172,16 +173,35 @@ SDL_Texture* SpriteCache::later(const SpriteName& sprite, const std::string& key
     return newest == newest_.end() ? nullptr : find(newest->second);
 }
 
-// Finished rasters become textures; a frame takes them all (making a texture only copies its pixels).
+// Finished rasters become textures, a few milliseconds' worth a frame (a backdrop's copy takes 3–5 ms).
 void SpriteCache::collect() {
     if (!jobs_) return;
+    const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kUploadSeconds; };
+    // A solid block's copy comes a frame after its picture (drawn blended meanwhile), halving the longest step.
+    while (!solidsLater_.empty() && !spent()) {
+        SolidLater later = std::move(solidsLater_.front());
+        solidsLater_.pop_front();
+        auto entry = entries_.find(later.key);
+        auto rows = rows_.find(later.texture);
+        if (entry == entries_.end() || entry->second.texture != later.texture || rows == rows_.end()) continue;
+        rows->second.solid = SDL_CreateTextureFromSurface(renderer_, later.solid.get());
+        if (!rows->second.solid) continue;
+        SDL_SetTextureBlendMode(rows->second.solid, SDL_BLENDMODE_NONE);
+        const size_t bytes = static_cast<size_t>(later.solid->w) * static_cast<size_t>(later.solid->h) * 4;
+        entry->second.bytes += bytes;
+        stats_.bytes += bytes;
+    }
     RasterJobs::Done done;
-    while (jobs_->take(done)) {
+    while (!spent() && jobs_->take(done)) {
         if (done.job.generation != generation_) continue;
         pending_.erase(done.job.key);
         if (entries_.contains(done.job.key) || failed_.contains(done.job.sprite)) continue;
-        upload(SpriteName{done.job.sprite}, done.job.key, std::move(done.raster));
+        SurfacePtr solid = std::move(done.raster.solid);
+        if (SDL_Texture* t = upload(SpriteName{done.job.sprite}, done.job.key, std::move(done.raster)); t && solid)
+            solidsLater_.push_back({done.job.key, t, std::move(solid)});
     }
+    if (!solidsLater_.empty()) deferred_ = true;  // frames go on being drawn until the copies are made
 }
 
 SDL_Texture* SpriteCache::add(const SpriteName& sprite, const std::string& key, RasterSize size) {

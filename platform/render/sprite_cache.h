@@ -2,6 +2,7 @@
 // Rasterised sprites for one SDL renderer, keyed by (sprite, raster size), kept within a byte budget:
 // the least recently drawn textures go first, never one drawn in the current frame.
 #include <cstddef>
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -97,6 +98,7 @@ private:
         int streak = 0;
     };
     static constexpr int kSettleFrames = 3;
+    static constexpr double kUploadSeconds = 0.003;
     std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;
@@ -106,6 +108,12 @@ private:
     std::unordered_set<std::string> pending_;            // keys asked of the workers
     std::unordered_map<std::string, std::string> newest_;  // sprite → key of its newest raster
     long generation_ = 0;                                  // clear() makes results in flight stale
+    struct SolidLater {
+        std::string key;
+        SDL_Texture* texture;
+        SurfacePtr solid;
+    };
+    std::deque<SolidLater> solidsLater_;
 };
 
 }  // namespace cr

@@ -361,6 +361,11 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
     impl->scene->setRasterWorkers(rasterWorkers());
+    // The window's first present is its slowest (the X server maps the window and sets up the frame
+    // buffer): done now, before the first frame, with nothing on screen but black.
+    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl->renderer);
+    SDL_RenderPresent(impl->renderer);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
     std::weak_ptr<Impl> weak = impl;
     runtime.addFrameListener([weak] {
@@ -377,6 +382,7 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
         const double work = std::chrono::duration<double>(now - impl_->workStart).count();
         impl_->longestWork = std::max(impl_->longestWork, work);
         impl_->slowFrames += work > 1.0 / 60;
+
     }
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
     impl_->workStart = std::chrono::steady_clock::now();
