@@ -7,14 +7,50 @@
 namespace cr {
 namespace {
 
+// Runs of the bands above and below the solid block, column by column (see RasterRows::runs).
+void columnRuns(SDL_Surface* surface, RasterRows& rows) {
+    constexpr int kColumn = 32, kMinWidth = 256;
+    const int w = surface->w;
+    const long band = static_cast<long>(rows.solidTop - rows.top) + (rows.bottom - rows.solidBottom);
+    if (w < kMinWidth || band * w < kSolidBlockPixels || SDL_LockSurface(surface) != 0) return;
+    const Uint32 mask = surface->format->Amask;
+    enum Kind { Clear, Opaque, Mixed };
+    auto kindOf = [&](int y, int x0, int x1) {
+        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                         static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+        bool any = false, all = true;
+        for (int x = x0; x < x1; ++x) {
+            const Uint32 a = px[x] & mask;
+            any = any || a != 0;
+            all = all && a == mask;
+        }
+        return all ? Opaque : any ? Mixed : Clear;
+    };
+    for (auto [y0, y1] : {std::pair{rows.top, rows.solidTop}, std::pair{rows.solidBottom, rows.bottom}}) {
+        for (int x0 = 0; x0 < w && y1 > y0; x0 += kColumn) {
+            const int x1 = std::min(w, x0 + kColumn);
+            int start = y0;
+            Kind kind = kindOf(y0, x0, x1);
+            for (int y = y0 + 1; y <= y1; ++y) {
+                const Kind next = y < y1 ? kindOf(y, x0, x1) : Clear;
+                if (y < y1 && next == kind) continue;
+                if (kind != Clear) rows.runs.push_back({x0, start, x1, y, kind == Opaque});
+                start = y;
+                kind = next;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
 // Which rows hold anything, and the largest block of nearly full-width rows that is wholly opaque (its
 // columns may stop short of the anti-aliased edges), so a drawn sprite skips its clear rows and copies its
 // solid block without blending.
 RasterRows rowsOf(SDL_Surface* surface) {
     const int w = surface->w, h = surface->h;
-    RasterRows rows{0, h, 0, h, 0, w};
+    RasterRows rows{0, h, 0, h, 0, w, {}};
     if (!surface->format->Amask) return rows;
-    if (SDL_LockSurface(surface) != 0) return {0, h, 0, 0, 0, 0};
+    if (SDL_LockSurface(surface) != 0) return {0, h, 0, 0, 0, 0, {}};
     const Uint32 mask = surface->format->Amask;
     constexpr int kEdge = 3;  // columns at each side that may be soft
     struct Row {
@@ -60,6 +96,7 @@ RasterRows rowsOf(SDL_Surface* surface) {
         }
         y = end;
     }
+    columnRuns(surface, rows);
     return rows;
 }
 

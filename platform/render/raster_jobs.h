@@ -21,6 +21,14 @@ namespace cr {
 // [solidLeft, solidRight) is wholly opaque.
 struct RasterRows {
     int top = 0, bottom = 0, solidTop = 0, solidBottom = 0, solidLeft = 0, solidRight = 0;
+    // In a large raster, the rows above and below the solid block in narrow columns, each a run of rows
+    // that are wholly opaque or partly clear (wholly clear ones are left out): only the silhouette's own
+    // edge is blended. Empty: those rows are drawn whole, blended.
+    struct Run {
+        int x0, y0, x1, y1;
+        bool opaque;
+    };
+    std::vector<Run> runs;
 };
 
 struct SurfaceDeleter {
