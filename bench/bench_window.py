@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game in a real window under Xvfb, beside X-Moto when it is installed (a peer measured as a black box).
 
-For each program, in an order that alternates from run to run: the time from start to a fully drawn main
+For each program, in an order that alternates from run to run: the time from start to the first frame
+with something drawn (a window still all black does not count), to a fully drawn main
 menu (the first screen grab equal to the settled picture), the CPU used over --seconds with the menu at
 rest, and the resident memory; then the same for a level with the forward key held, and the time to its
 first drawn frame. Sound is off on both sides (X-Moto --nosound; the game finds no audio driver). Prints
@@ -46,7 +47,9 @@ class Screen:
     def grab(self):
         img = self.x.XGetImage(self.d, self.root, 0, 0, 1280, 720, 0xFFFFFFFF, 2)  # ZPixmap
         im = img.contents
-        h = hashlib.blake2b(ctypes.string_at(im.data, im.bytes_per_line * im.height), digest_size=16).digest()
+        size = im.bytes_per_line * im.height
+        h = hashlib.blake2b(ctypes.string_at(im.data, size), digest_size=16).digest()
+        self.black = hashlib.blake2b(bytes(size), digest_size=16).digest()
         im.destroy_image(ctypes.cast(img, ctypes.c_void_p))
         return h
 
@@ -76,7 +79,8 @@ def measure(screen, argv, env, seconds, key=None, settle=3.0):
         grabs.append((time.monotonic() - start, screen.grab()))
         time.sleep(0.005)
     final = grabs[-1][1]
-    first = next((t for t, h in grabs if h != before), float("nan"))
+    # A window cleared to black before anything is drawn is not a drawn frame.
+    first = next((t for t, h in grabs if h != before and h != screen.black), float("nan"))
     settled = next((t for t, h in grabs if h == final), float("nan"))
     if key:
         subprocess.run(["xdotool", "keydown", key], env=env)

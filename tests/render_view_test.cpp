@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -347,6 +348,37 @@ TEST_F(WorldShot, ABrokenSpriteFileIsLoggedOnceAndDrawsNothing) {
     int lines = 0;
     for (const auto& l : runtime_->log().lines()) lines += l.find("broken.svg") != std::string::npos;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(WorldShot, BackgroundRastersShowNothingUntilReadyThenTheSamePicture) {
+    crtest::writeFile(assets_ / "sprites" / "broken.svg", "<svg this is not a picture");
+    shoot({object("Square", {12, 3}, {sprite("white.svg")}), object("Halves", {9, 1}, {sprite("halves.svg")}),
+           object("Broken", {8, 3}, {sprite("broken.svg")})});
+    const cr::Picture atOnce = picture_;
+    const size_t linesBefore = runtime_->log().lines().size();
+    cr::OffscreenRenderer later(*runtime_, 1280, 720);
+    ASSERT_TRUE(later.ok());
+    later.setRasterWorkers(2);
+    later.render(runtime_->activeScene());
+    // The first frame hands the rasters out and draws none of them.
+    EXPECT_FALSE(later.lastFrameComplete());
+    picture_ = later.picture();
+    EXPECT_EQ(name(at(12, 3)), "background");
+    int frames = 1;
+    for (; !later.lastFrameComplete() && frames < 400; ++frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        later.render(runtime_->activeScene());
+    }
+    ASSERT_TRUE(later.lastFrameComplete()) << "rasters never arrived";
+    EXPECT_EQ(later.rasterisations(), 2);
+    picture_ = later.picture();
+    EXPECT_EQ(name(at(12, 3)), "white");
+    EXPECT_TRUE(picture_.rgba == atOnce.rgba) << "the finished frame differs from one rasterised at once";
+    // The broken file was logged once for the run; the frames that asked for it again add nothing.
+    int broken = 0;
+    for (size_t i = linesBefore; i < runtime_->log().lines().size(); ++i)
+        broken += runtime_->log().lines()[i].find("broken.svg") != std::string::npos;
+    EXPECT_EQ(broken, 0);
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ Picture OffscreenRenderer::picture() const { return impl_->surface ? pictureOf(i
 
 const FrameStats& OffscreenRenderer::lastFrame() const { return impl_->scene ? impl_->scene->lastFrame() : impl_->none; }
 
+void OffscreenRenderer::setRasterWorkers(int workers) {
+    if (impl_->scene) impl_->scene->setRasterWorkers(workers);
+}
+
+bool OffscreenRenderer::lastFrameComplete() const { return !impl_->scene || impl_->scene->lastFrameComplete(); }
+
 long OffscreenRenderer::rasterisations() const { return impl_->scene ? impl_->scene->sprites().stats().rasterised : 0; }
 
 Picture readPng(const std::filesystem::path& file, std::string& error) {

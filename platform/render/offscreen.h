@@ -44,6 +44,9 @@ public:
     Picture picture() const;
     const FrameStats& lastFrame() const;
     long rasterisations() const;
+    // Rasterises on background threads as the window does (SceneRenderer::setRasterWorkers).
+    void setRasterWorkers(int workers);
+    bool lastFrameComplete() const;  // false while sprites are still to come
     size_t spriteBytes() const;  // held by the sprite cache
 
 private:

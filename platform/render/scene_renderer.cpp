@@ -190,7 +190,10 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
                 SDL_RenderCopyF(renderer_, texture, &src, &to);
             };
             const SpriteRows& r = *rows;
-            part(0, r.top, tw, r.solidTop, SDL_BLENDMODE_BLEND);
+            const SDL_BlendMode opaqueMode = tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            if (r.runs.empty()) part(0, r.top, tw, r.solidTop, SDL_BLENDMODE_BLEND);
+            for (const RasterRows::Run& run : r.runs)
+                part(run.x0, run.y0, run.x1, run.y1, run.opaque ? opaqueMode : SDL_BLENDMODE_BLEND);
             part(0, r.solidTop, r.solidLeft, r.solidBottom, SDL_BLENDMODE_BLEND);
             const bool plain = tint.a == 255 && tint.r == 255 && tint.g == 255 && tint.b == 255;
             if (r.solid && plain && r.solidRight > r.solidLeft && r.solidBottom > r.solidTop) {
@@ -202,7 +205,7 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
                      tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             }
             part(r.solidRight, r.solidTop, tw, r.solidBottom, SDL_BLENDMODE_BLEND);
-            part(0, r.solidBottom, tw, r.bottom, SDL_BLENDMODE_BLEND);
+            if (r.runs.empty()) part(0, r.solidBottom, tw, r.bottom, SDL_BLENDMODE_BLEND);
         }
     } else {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));

@@ -33,6 +33,8 @@ public:
     const SpriteCache& sprites() const { return sprites_; }
     // See SpriteCache::setFrameBudget; the window sets one, off-screen shots never do.
     void setRasterBudget(double seconds) { sprites_.setFrameBudget(seconds); }
+    // See SpriteCache::setWorkers; the window rasterises in the background, off-screen shots do not.
+    void setRasterWorkers(int workers) { sprites_.setWorkers(workers); }
     // False when the last frame left sprites to be drawn by a later one.
     bool lastFrameComplete() const { return !sprites_.deferred(); }
     // The 16:9 viewport within the current output.

@@ -18,7 +18,10 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, Runtime& runtime, size_t budget
         maxSide_ = std::min({maxSide_, info.max_texture_width, info.max_texture_height});
 }
 
-SpriteCache::~SpriteCache() { clear(); }
+SpriteCache::~SpriteCache() {
+    jobs_.reset();  // no worker outlives the cache
+    clear();
+}
 
 void SpriteCache::clear() {
     for (auto& [key, e] : entries_) SDL_DestroyTexture(e.texture);
@@ -29,6 +32,10 @@ void SpriteCache::clear() {
     rows_.clear();
     rastersOf_.clear();
     exactAsked_.clear();
+    newest_.clear();
+    pending_.clear();
+    solidsLater_.clear();
+    ++generation_;
     stats_.bytes = 0;
     stats_.textures = 0;
 }
@@ -57,6 +64,7 @@ void SpriteCache::beginFrame() {
     ++frame_;
     rasterSeconds_ = 0;
     deferred_ = false;
+    collect();
     // Sizes wanted once during a zoom and never again are forgotten.
     if (frame_ % 64 == 0) std::erase_if(exactAsked_, [&](const auto& e) { return e.second.lastFrame < frame_ - 1; });
 }
@@ -67,63 +75,6 @@ Vec2 SpriteCache::intrinsicSize(const SpriteName& sprite) {
 }
 
 namespace {
-
-// True when no pixel lets the background through (a sky): such a picture needs no blending.
-// Which rows hold anything, and the largest block of nearly full-width rows that is wholly opaque (its
-// columns may stop short of the anti-aliased edges), so a drawn sprite skips its clear rows and copies its
-// solid block without blending.
-SpriteRows rowsOf(SDL_Surface* surface) {
-    const int w = surface->w, h = surface->h;
-    SpriteRows rows{0, h, 0, h, 0, w};
-    if (!surface->format->Amask) return rows;
-    if (SDL_LockSurface(surface) != 0) return {0, h, 0, 0, 0, 0};
-    const Uint32 mask = surface->format->Amask;
-    constexpr int kEdge = 3;  // columns at each side that may be soft
-    struct Row {
-        bool any = false, solid = false;
-        int left = 0, right = 0;  // the opaque run [left, right)
-    };
-    std::vector<Row> info(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                         static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-        Row& r = info[static_cast<size_t>(y)];
-        int x = 0;
-        bool any = false;
-        while (x < w && (px[x] & mask) != mask) any = any || (px[x] & mask) != 0, ++x;
-        r.left = x;
-        while (x < w && (px[x] & mask) == mask) ++x;
-        r.right = x;
-        any = any || r.right > r.left;
-        for (; x < w && !any; ++x) any = (px[x] & mask) != 0;
-        r.any = any;
-        r.solid = r.right > r.left && r.left <= kEdge && r.right >= w - kEdge;
-    }
-    SDL_UnlockSurface(surface);
-    while (rows.top < rows.bottom && !info[static_cast<size_t>(rows.top)].any) ++rows.top;
-    while (rows.bottom > rows.top && !info[static_cast<size_t>(rows.bottom - 1)].any) --rows.bottom;
-    rows.solidTop = rows.solidBottom = rows.top;
-    rows.solidLeft = 0;
-    rows.solidRight = 0;
-    for (int y = rows.top; y < rows.bottom;) {
-        if (!info[static_cast<size_t>(y)].solid) {
-            ++y;
-            continue;
-        }
-        int end = y, left = 0, right = w;
-        while (end < rows.bottom && info[static_cast<size_t>(end)].solid) {
-            left = std::max(left, info[static_cast<size_t>(end)].left);
-            right = std::min(right, info[static_cast<size_t>(end)].right);
-            ++end;
-        }
-        if (end - y > rows.solidBottom - rows.solidTop) {
-            rows.solidTop = y, rows.solidBottom = end;
-            rows.solidLeft = left, rows.solidRight = right;
-        }
-        y = end;
-    }
-    return rows;
-}
 
 std::string keyOf(const SpriteName& sprite, RasterSize size) {
     std::string key = sprite.name;
@@ -177,7 +128,9 @@ SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     if (asked.lastFrame != frame_) asked.streak = asked.lastFrame == frame_ - 1 ? asked.streak + 1 : 1;
     asked.lastFrame = frame_;
     const bool settled = asked.streak >= kSettleFrames;
-    if (!rastersOf_.contains(sprite.name)) {
+    const bool known = rastersOf_.contains(sprite.name);
+    if (jobs_ && (settled || !known)) return later(sprite, exactKey, exact);
+    if (!known) {
         // A sprite never drawn yet waits for a later frame once this one has spent its rasterising time
         // (a new scene appears over a few frames instead of stalling one).
         if (frameBudget_ > 0 && rasterSeconds_ >= frameBudget_) {
@@ -194,6 +147,7 @@ SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
         if (settled) deferred_ = true;  // the exact size comes in a later frame
         return t;
     }
+    if (jobs_) return later(sprite, stepKey, step);
     if (spent) {
         deferred_ = true;
         return nullptr;
@@ -201,14 +155,68 @@ SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     return add(sprite, stepKey, step);
 }
 
+void SpriteCache::setWorkers(int workers) {
+    jobs_.reset();
+    pending_.clear();
+    ++generation_;
+    if (workers > 0) jobs_ = std::make_unique<RasterJobs>(workers);
+}
+
+SDL_Texture* SpriteCache::later(const SpriteName& sprite, const std::string& key, RasterSize size) {
+    deferred_ = true;
+    if (pending_.insert(key).second) {
+        auto svg = std::make_shared<const std::string>(svgLibrary(runtime_).get(sprite).text);
+        jobs_->add({key, sprite.name, std::move(svg), size, generation_});
+    }
+    // Meanwhile the newest raster of the sprite stands in, scaled to the size drawn.
+    auto newest = newest_.find(sprite.name);
+    return newest == newest_.end() ? nullptr : find(newest->second);
+}
+
+// Finished rasters become textures, about 6 ms' worth a frame (a backdrop's copy takes 3–5 ms).
+void SpriteCache::collect() {
+    if (!jobs_) return;
+    const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kUploadSeconds; };
+    // A solid block's copy comes a frame after its picture (drawn blended meanwhile), halving the longest step.
+    while (!solidsLater_.empty() && !spent()) {
+        SolidLater later = std::move(solidsLater_.front());
+        solidsLater_.pop_front();
+        auto entry = entries_.find(later.key);
+        auto rows = rows_.find(later.texture);
+        if (entry == entries_.end() || entry->second.texture != later.texture || rows == rows_.end()) continue;
+        rows->second.solid = SDL_CreateTextureFromSurface(renderer_, later.solid.get());
+        if (!rows->second.solid) continue;
+        SDL_SetTextureBlendMode(rows->second.solid, SDL_BLENDMODE_NONE);
+        const size_t bytes = static_cast<size_t>(later.solid->w) * static_cast<size_t>(later.solid->h) * 4;
+        entry->second.bytes += bytes;
+        stats_.bytes += bytes;
+    }
+    RasterJobs::Done done;
+    while (!spent() && jobs_->take(done)) {
+        if (done.job.generation != generation_) continue;
+        pending_.erase(done.job.key);
+        if (entries_.contains(done.job.key) || failed_.contains(done.job.sprite)) continue;
+        SurfacePtr solid = std::move(done.raster.solid);
+        if (SDL_Texture* t = upload(SpriteName{done.job.sprite}, done.job.key, std::move(done.raster)); t && solid)
+            solidsLater_.push_back({done.job.key, t, std::move(solid)});
+    }
+    if (!solidsLater_.empty()) deferred_ = true;  // frames go on being drawn until the copies are made
+}
+
 SDL_Texture* SpriteCache::add(const SpriteName& sprite, const std::string& key, RasterSize size) {
     const auto start = std::chrono::steady_clock::now();
-    SDL_Texture* texture = rasterise(svgLibrary(runtime_).get(sprite).text, size);
+    SurfaceRaster raster = rasteriseSurface(svgLibrary(runtime_).get(sprite).text, size);
     rasterSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return upload(sprite, key, std::move(raster));
+}
+
+SDL_Texture* SpriteCache::upload(const SpriteName& sprite, const std::string& key, SurfaceRaster raster) {
+    SDL_Texture* texture = raster.surface ? rasterise(std::move(raster)) : nullptr;
     if (!texture) {
         failed_.insert(sprite.name);
-        runtime_.log().write("error: sprite assets/" + sprite.path() + " cannot be rasterised: " + SDL_GetError() +
-                             "; it is not drawn");
+        runtime_.log().write("error: sprite assets/" + sprite.path() + " cannot be rasterised: " +
+                             (raster.error.empty() ? std::string(SDL_GetError()) : raster.error) + "; it is not drawn");
         return nullptr;
     }
     int w = 0, h = 0;
@@ -220,52 +228,23 @@ SDL_Texture* SpriteCache::add(const SpriteName& sprite, const std::string& key, 
     stats_.bytes += entry.bytes;
     entries_.emplace(key, entry);
     ++rastersOf_[sprite.name];
+    newest_[sprite.name] = key;
     exactAsked_.erase(key);
     stats_.textures = entries_.size();
     evict();
     return texture;
 }
 
-SDL_Texture* SpriteCache::rasterise(const std::string& svg, RasterSize size) {
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    if (!rw) return nullptr;
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, size.w, size.h);
-    SDL_RWclose(rw);
-    if (!surface) return nullptr;
+SDL_Texture* SpriteCache::rasterise(SurfaceRaster raster) {
     ++stats_.rasterised;
-    // The rasteriser's byte order (ABGR) differs from the screen's (XRGB): every blit would convert pixel
-    // by pixel through the software renderer's slow generic path. ARGB textures take its fast copy and blend.
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            SDL_FreeSurface(surface);
-            surface = argb;
-        }
-    }
-    SpriteRows rows = rowsOf(surface);
-    const bool opaque = rows.solidTop == 0 && rows.solidBottom == surface->h && rows.solidLeft == 0 &&
-                        rows.solidRight == surface->w;
-    // A wholly opaque raster (a sky) needs no alpha at all: one texture that copies fast, no second one.
-    if (opaque) {
-        if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0)) {
-            SDL_FreeSurface(surface);
-            surface = rgb;
-        }
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    // The solid block again without an alpha channel: the software renderer copies that as fast as memory
-    // moves, three times faster than an opaque copy with alpha and ten times faster than a blend.
-    const int blockW = rows.solidRight - rows.solidLeft, blockH = rows.solidBottom - rows.solidTop;
-    if (texture && !opaque && blockW * blockH >= kSolidBlockPixels) {
-        if (SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, blockW, blockH, 32, SDL_PIXELFORMAT_RGB888)) {
-            SDL_Rect from{rows.solidLeft, rows.solidTop, blockW, blockH};
-            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-            if (SDL_BlitSurface(surface, &from, rgb, nullptr) == 0) rows.solid = SDL_CreateTextureFromSurface(renderer_, rgb);
-            SDL_FreeSurface(rgb);
-            if (rows.solid) SDL_SetTextureBlendMode(rows.solid, SDL_BLENDMODE_NONE);
-        }
-    }
-    SDL_FreeSurface(surface);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, raster.surface.get());
     if (!texture) return nullptr;
+    SpriteRows rows;
+    static_cast<RasterRows&>(rows) = raster.rows;
+    if (raster.solid) {
+        rows.solid = SDL_CreateTextureFromSurface(renderer_, raster.solid.get());
+        if (rows.solid) SDL_SetTextureBlendMode(rows.solid, SDL_BLENDMODE_NONE);
+    }
     rows_[texture] = rows;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);

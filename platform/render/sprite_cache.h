@@ -2,7 +2,9 @@
 // Rasterised sprites for one SDL renderer, keyed by (sprite, raster size), kept within a byte budget:
 // the least recently drawn textures go first, never one drawn in the current frame.
 #include <cstddef>
+#include <deque>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +13,7 @@
 
 #include "platform/assets.h"
 #include "platform/math.h"
+#include "platform/render/raster_jobs.h"
 #include "platform/render/raster_size.h"
 #include "platform/ui/ui_bridge.h"
 
@@ -25,10 +28,8 @@ struct SpriteCacheStats {
     size_t textures = 0;
 };
 
-// Rows of a raster: [top, bottom) hold something; the block of rows [solidTop, solidBottom) and columns
-// [solidLeft, solidRight) is wholly opaque.
-struct SpriteRows {
-    int top = 0, bottom = 0, solidTop = 0, solidBottom = 0, solidLeft = 0, solidRight = 0;
+// Where a raster is clear and solid (raster_jobs.h), and its solid block as a texture of its own.
+struct SpriteRows : RasterRows {
     SDL_Texture* solid = nullptr;  // the solid block without alpha (owned by the cache), when it is large
     bool opaque(SDL_Texture* texture) const;
 };
@@ -57,6 +58,10 @@ public:
     void setFrameBudget(double seconds) { frameBudget_ = seconds; }
     // A sprite of this frame was left for a later one.
     bool deferred() const { return deferred_; }
+    // Rasterises on `workers` threads of its own (0: on the caller's, within the frame budget). A sprite
+    // not rasterised yet is drawn from another raster of it already held (scaled), or not at all, until
+    // its raster is ready; finished rasters become textures at the start of a frame.
+    void setWorkers(int workers);
     // Forgets every texture not drawn since `frame` (what an old scene left behind).
     void dropUnusedSince(long frame);
     void clear();
@@ -71,7 +76,11 @@ private:
     };
     SDL_Texture* find(const std::string& key);
     SDL_Texture* add(const SpriteName& sprite, const std::string& key, RasterSize size);
-    SDL_Texture* rasterise(const std::string& svg, RasterSize size);
+    SDL_Texture* rasterise(SurfaceRaster raster);  // its textures
+    SDL_Texture* upload(const SpriteName& sprite, const std::string& key, SurfaceRaster raster);
+    // With workers: asks for a raster and draws a stand-in meanwhile.
+    SDL_Texture* later(const SpriteName& sprite, const std::string& key, RasterSize size);
+    void collect();
     void evict();
 
     SDL_Renderer* renderer_;
@@ -89,12 +98,22 @@ private:
         int streak = 0;
     };
     static constexpr int kSettleFrames = 3;
-    static constexpr int kSolidBlockPixels = 64 * 64;
+    static constexpr double kUploadSeconds = 0.006;
     std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;
     std::unordered_map<SDL_Texture*, SpriteRows> rows_;
     SpriteCacheStats stats_;
+    std::unique_ptr<RasterJobs> jobs_;
+    std::unordered_set<std::string> pending_;            // keys asked of the workers
+    std::unordered_map<std::string, std::string> newest_;  // sprite → key of its newest raster
+    long generation_ = 0;                                  // clear() makes results in flight stale
+    struct SolidLater {
+        std::string key;
+        SDL_Texture* texture;
+        SurfacePtr solid;
+    };
+    std::deque<SolidLater> solidsLater_;
 };
 
 }  // namespace cr

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <malloc.h>
 #include <map>
+#include <thread>
 
 #include <SDL.h>
 
@@ -33,6 +34,9 @@ constexpr size_t kSpriteBudget = 256u << 20;
 constexpr size_t kTextBudget = 32u << 20;
 // New sprites rasterised per frame, in seconds: a new scene comes in over a few frames, none of them long.
 constexpr double kRasterSecondsPerFrame = 0.006;
+// Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
+// thread; a few in parallel bring a new screen in sooner.
+int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
 
 PadButton padButton(Uint8 button) {
     switch (button) {
@@ -356,6 +360,12 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
         return nullptr;
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
+    impl->scene->setRasterWorkers(rasterWorkers());
+    // The window's first present is its slowest (the X server maps the window and sets up the frame
+    // buffer): done now, before the first frame, with nothing on screen but black.
+    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(impl->renderer);
+    SDL_RenderPresent(impl->renderer);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
     std::weak_ptr<Impl> weak = impl;
     runtime.addFrameListener([weak] {
@@ -372,6 +382,7 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
         const double work = std::chrono::duration<double>(now - impl_->workStart).count();
         impl_->longestWork = std::max(impl_->longestWork, work);
         impl_->slowFrames += work > 1.0 / 60;
+
     }
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
     impl_->workStart = std::chrono::steady_clock::now();

@@ -1,0 +1,88 @@
+#pragma once
+// SVG rasterisation away from the game thread. A raster of a large sprite (a sky, a backdrop) takes tens
+// of milliseconds; the game thread only hands out jobs and turns finished surfaces into textures, so a new
+// scene never stalls a frame. Surfaces need no renderer, so workers may make them; textures are made by
+// the owner of the renderer.
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/render/raster_size.h"
+
+namespace cr {
+
+// Rows of a raster: [top, bottom) hold something; the block of rows [solidTop, solidBottom) and columns
+// [solidLeft, solidRight) is wholly opaque.
+struct RasterRows {
+    int top = 0, bottom = 0, solidTop = 0, solidBottom = 0, solidLeft = 0, solidRight = 0;
+    // In a large raster, the rows above and below the solid block in narrow columns, each a run of rows
+    // that are wholly opaque or partly clear (wholly clear ones are left out): only the silhouette's own
+    // edge is blended. Empty: those rows are drawn whole, blended.
+    struct Run {
+        int x0, y0, x1, y1;
+        bool opaque;
+    };
+    std::vector<Run> runs;
+};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// One SVG rasterised and scanned: the picture in the screen's byte order (without alpha when wholly
+// opaque), where it is clear and solid, and its large solid block again without alpha.
+struct SurfaceRaster {
+    SurfacePtr surface;  // null when the SVG cannot be rasterised (see error)
+    SurfacePtr solid;
+    RasterRows rows;
+    std::string error;
+};
+
+// Solid blocks smaller than this are drawn with the picture itself.
+constexpr int kSolidBlockPixels = 64 * 64;
+
+// Thread-safe: touches no renderer and no shared state.
+SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size);
+
+// Workers that rasterise jobs in the order they come; results are collected by the thread that owns them.
+class RasterJobs {
+public:
+    struct Job {
+        std::string key, sprite;
+        std::shared_ptr<const std::string> svg;
+        RasterSize size;
+        long generation = 0;
+    };
+    struct Done {
+        Job job;
+        SurfaceRaster raster;
+    };
+
+    explicit RasterJobs(int workers);
+    ~RasterJobs();  // waits for the job in hand, drops the rest
+    RasterJobs(const RasterJobs&) = delete;
+    RasterJobs& operator=(const RasterJobs&) = delete;
+
+    void add(Job job);
+    // The next finished raster, if any (never waits).
+    bool take(Done& done);
+
+private:
+    void work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    std::deque<Done> done_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace cr
