@@ -40,20 +40,25 @@ void SpriteCache::clear() {
     stats_.textures = 0;
 }
 
+// Frees an entry's textures and its share of the budget; the caller drops the entry itself.
+void SpriteCache::release(const std::string& key, const Entry& entry) {
+    stats_.bytes -= entry.bytes;
+    if (auto r = rows_.find(entry.texture); r != rows_.end()) {
+        if (r->second.solid) SDL_DestroyTexture(r->second.solid);
+        rows_.erase(r);
+    }
+    SDL_DestroyTexture(entry.texture);
+    const std::string sprite = key.substr(0, key.rfind('@'));
+    if (--rastersOf_[sprite] <= 0) rastersOf_.erase(sprite);
+}
+
 void SpriteCache::dropUnusedSince(long frame) {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.lastFrame >= frame) {
             ++it;
             continue;
         }
-        stats_.bytes -= it->second.bytes;
-        if (auto r = rows_.find(it->second.texture); r != rows_.end()) {
-            if (r->second.solid) SDL_DestroyTexture(r->second.solid);
-            rows_.erase(r);
-        }
-        SDL_DestroyTexture(it->second.texture);
-        const std::string sprite = it->first.substr(0, it->first.rfind('@'));
-        if (--rastersOf_[sprite] <= 0) rastersOf_.erase(sprite);
+        release(it->first, it->second);
         ages_.erase(it->second.age);
         it = entries_.erase(it);
     }
@@ -255,14 +260,7 @@ void SpriteCache::evict() {
     while (stats_.bytes > budget_ && !ages_.empty()) {
         auto it = entries_.find(ages_.back());
         if (it->second.lastFrame == frame_) break;  // everything older is in use this frame
-        stats_.bytes -= it->second.bytes;
-        if (auto r = rows_.find(it->second.texture); r != rows_.end()) {
-            if (r->second.solid) SDL_DestroyTexture(r->second.solid);
-            rows_.erase(r);
-        }
-        SDL_DestroyTexture(it->second.texture);
-        const std::string sprite = it->first.substr(0, it->first.rfind('@'));
-        if (--rastersOf_[sprite] <= 0) rastersOf_.erase(sprite);
+        release(it->first, it->second);
         entries_.erase(it);
         ages_.pop_back();
     }

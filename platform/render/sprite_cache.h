@@ -82,6 +82,7 @@ private:
     SDL_Texture* later(const SpriteName& sprite, const std::string& key, RasterSize size);
     void collect();
     void evict();
+    void release(const std::string& key, const Entry& entry);
 
     SDL_Renderer* renderer_;
     Runtime& runtime_;
