@@ -160,19 +160,19 @@ private:
         const std::string templateFile = "assets/" + name.path();
         // The overrides go into copies of the data before anything is built, so every field is set once and no
         // reference waiting to be resolved can point at a value that an override replaces later.
-        Json spec = loadTemplate(name, file);
+        Json templateData = loadTemplate(name, file);
         Json own = Json::object();
         for (const char* key : {"components", "children"})
             if (auto it = node.find(key); it != node.end()) own[key] = *it;
         bool overridden = false;
         if (auto it = node.find("set"); it != node.end()) {
             if (!it->is_object()) fail(file, "template use", "\"set\" must map \"path/Type.field\" to values");
-            for (auto s = it->begin(); s != it->end(); ++s) mergeOverride(spec, own, s.key(), s.value(), file, depth);
+            for (auto s = it->begin(); s != it->end(); ++s) mergeOverride(templateData, own, s.key(), s.value(), file, depth);
             overridden = !it->empty();
         }
         GameObject* built = nullptr;
         try {
-            built = &build(spec, parent, templateFile, depth + 1);
+            built = &build(templateData, parent, templateFile, depth + 1);
         } catch (const BuildError& e) {
             if (!overridden) throw;
             throw BuildError(std::string(e.what()) + " (with the \"set\" of a use in " + file + ")");
@@ -189,7 +189,7 @@ private:
 
     // "Child/Sub/Type.field" or "Type.field" on the template's root object: written into the template's data
     // (or into what the use adds itself) before it is built.
-    void mergeOverride(Json& spec, Json& own, const std::string& key, const Json& value, const std::string& file,
+    void mergeOverride(Json& templateData, Json& own, const std::string& key, const Json& value, const std::string& file,
                        int depth) {
         const size_t slash = key.rfind('/');
         const std::string objectPath = slash == std::string::npos ? "" : key.substr(0, slash);
@@ -213,7 +213,7 @@ private:
             at = next + 1;
         }
         std::string missing;
-        if (mergeInto(spec, segments, 0, typeName, fieldName, value, depth, missing)) return;
+        if (mergeInto(templateData, segments, 0, typeName, fieldName, value, depth, missing)) return;
         // Not in the template: perhaps a component or child the use adds itself.
         std::string missingOwn;
         if (mergeInto(own, segments, 0, typeName, fieldName, value, depth, missingOwn)) return;

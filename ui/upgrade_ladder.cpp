@@ -25,9 +25,4 @@ int32_t stepPrice(const UpgradeLadder& ladder, int rung, int32_t factor) {
 
 int rungImage(const UpgradeLadder& ladder, int rung) { return ladder.firstImage + rung; }
 
-std::string priceLabel(const UpgradeLadder& ladder, int rung, int32_t factor) {
-    if (rung >= ladder.steps) return " ";
-    return std::to_string(stepPrice(ladder, rung, factor)) + " $";
-}
-
 }  // namespace game

@@ -41,8 +41,7 @@ int32_t formulaPriceFactor(int32_t car, int32_t ratio);
 // Price of the step that starts at `rung` for a car of price factor `factor`: its base price × factor.
 int32_t stepPrice(const UpgradeLadder& ladder, int rung, int32_t factor);
 
-// What an indicator shows at `rung`: the tier image number and the price label (" " at the last rung).
+// The tier image number an indicator shows at `rung`.
 int rungImage(const UpgradeLadder& ladder, int rung);
-std::string priceLabel(const UpgradeLadder& ladder, int rung, int32_t factor);
 
 }  // namespace game

@@ -213,28 +213,24 @@ void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& v
     ++stats_.spritesDrawn;
 }
 
+// Column spans of one colour in one call; opaque colours skip blending.
+void SceneRenderer::fillSpans(const std::vector<PixelSpan>& spans, const Color& color) {
+    if (spans.empty()) return;
+    rects_.resize(spans.size());
+    for (size_t i = 0; i < rects_.size(); ++i) rects_[i] = {spans[i].x, spans[i].y, spans[i].w, spans[i].h};
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    stats_.terrainSpans += static_cast<int>(rects_.size());
+}
+
 void SceneRenderer::drawTerrain(TerrainRenderer& terrain, const CameraView& view) {
     mesh_.clear();
     const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom, terrain.surface};
     buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh_);
     const bool opaque = terrain.earth.a == 255 && terrain.grass.a == 255;
-    if (!mesh_.earth.empty()) {
-        rects_.resize(mesh_.earth.size());
-        for (size_t i = 0; i < rects_.size(); ++i) rects_[i] = {mesh_.earth[i].x, mesh_.earth[i].y, mesh_.earth[i].w, mesh_.earth[i].h};
-        SDL_SetRenderDrawBlendMode(renderer_, terrain.earth.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, terrain.earth.r, terrain.earth.g, terrain.earth.b, terrain.earth.a);
-        SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
-        stats_.terrainSpans += static_cast<int>(rects_.size());
-    }
-    for (const ColorSpans& band : mesh_.bands) {
-        if (band.spans.empty()) continue;
-        rects_.resize(band.spans.size());
-        for (size_t i = 0; i < rects_.size(); ++i) rects_[i] = {band.spans[i].x, band.spans[i].y, band.spans[i].w, band.spans[i].h};
-        SDL_SetRenderDrawBlendMode(renderer_, band.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, band.color.r, band.color.g, band.color.b, band.color.a);
-        SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
-        stats_.terrainSpans += static_cast<int>(rects_.size());
-    }
+    fillSpans(mesh_.earth, terrain.earth);
+    for (const ColorSpans& band : mesh_.bands) fillSpans(band.spans, band.color);
     drawTriangles(mesh_.solid, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     drawTriangles(mesh_.soft, SDL_BLENDMODE_BLEND);
     stats_.terrainTriangles += static_cast<int>((mesh_.solid.size() + mesh_.soft.size()) / 3);

@@ -45,6 +45,7 @@ private:
     void drawSprite(const SpriteRenderer& sprite, const CameraView& view);
     void drawTerrain(TerrainRenderer& terrain, const CameraView& view);
     void drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend);
+    void fillSpans(const std::vector<PixelSpan>& spans, const Color& color);
 
     SDL_Renderer* renderer_;
     Runtime& runtime_;

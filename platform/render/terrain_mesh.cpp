@@ -25,6 +25,19 @@ Vec2 upNormal(Vec2 a, Vec2 b) {
     return n;
 }
 
+// Adds the one-pixel column [y0, y1) at x, widening the last span when it is the same column shape next door.
+void appendColumn(std::vector<PixelSpan>& spans, int x, int y0, int y1) {
+    if (y1 <= y0) return;
+    if (!spans.empty()) {
+        PixelSpan& last = spans.back();
+        if (last.x + last.w == x && last.y == y0 && last.h == y1 - y0) {
+            ++last.w;
+            return;
+        }
+    }
+    spans.push_back({x, y0, 1, y1 - y0});
+}
+
 // The earth under a left-to-right screen polyline as column spans from just under the line down to `floorY`,
 // neighbouring columns with the same top merged. The band drawn over the surface covers the pixel the
 // span leaves under the line.
@@ -40,15 +53,7 @@ void earthSpans(const std::vector<Vec2>& line, float floorY, const UiRect& viewp
         for (int c = c0; c <= c1; ++c) {
             const float t = (static_cast<float>(c) + 0.5f - a.x) / (b.x - a.x);
             const int top = static_cast<int>(std::floor(a.y + (b.y - a.y) * t)) + 1;
-            if (top >= bottom) continue;
-            if (!out.empty()) {
-                PixelSpan& last = out.back();
-                if (last.x + last.w == c && last.y == top && last.h == bottom - top) {
-                    ++last.w;
-                    continue;
-                }
-            }
-            out.push_back({c, top, 1, bottom - top});
+            appendColumn(out, c, top, bottom);
         }
     }
 }
@@ -94,16 +99,7 @@ void bandSpans(const std::vector<Vec2>& line, const std::vector<Layer>& layers, 
         out.push_back({{top.r, top.g, top.b, static_cast<uint8_t>(top.a * k / (kEdgeLevels + 1))}, {}});
     for (const Layer& l : layers) out.push_back({l.color, {}});
     auto add = [&](size_t entry, int x, int y0, int y1) {
-        if (y1 <= y0) return;
-        auto& spans = out[first + entry].spans;
-        if (!spans.empty()) {
-            PixelSpan& last = spans.back();
-            if (last.x + last.w == x && last.y == y0 && last.h == y1 - y0) {
-                ++last.w;
-                return;
-            }
-        }
-        spans.push_back({x, y0, 1, y1 - y0});
+        appendColumn(out[first + entry].spans, x, y0, y1);
     };
     const int left = static_cast<int>(std::floor(viewport.x)), right = static_cast<int>(std::ceil(viewport.x + viewport.w));
     for (size_t i = 0; i + 1 < line.size(); ++i) {
