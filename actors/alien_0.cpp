@@ -2,21 +2,25 @@
 
 #include <string>
 
+#include "actors/actor_kit.h"
 #include "actors/proximity_watch.h"
+#include "level/names.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/random.h"
 #include "platform/render/animator.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
-#include "vehicle/player_move.h"
 
 namespace game {
 
+namespace {
+constexpr char kWhat[] = "walking alien";
+constexpr float kCutterSettleSeconds = 0.3f;
+}  // namespace
+
 void Alien_0::onStart() {
     makeSounds();
-    if (auto* car = scene().findWithTag("Car")) Player = car->ref();
-    else runtime().log().write("warning: walking alien '" + object().name() + "' finds no car; it stays frozen");
+    Player = ProximityWatch::carFor(*this, kWhat);
     auto* own = object().getComponent<cr::RigidBody>();
     if (!own) runtime().log().write("error: walking alien '" + object().name() + "' has no rigid body");
     rb = object().refTo(own);
@@ -27,7 +31,7 @@ void Alien_0::onStart() {
     if (HJMove) HJMove->setMotor(motorspeed);
     simulate(false, true);  // hangs where the scene put it until the car comes near
     // Frozen and whole, it has nothing to do each frame until the car comes near.
-    if (!anyJointEmpty()) ProximityWatch::of(scene()).holdUntil(*this, Player, object().position().x - Distance);
+    if (!anyJointEmpty()) CarReach::waitFor(*this, Player, Distance);
 }
 
 bool Alien_0::anyJointEmpty() const {
@@ -37,29 +41,14 @@ bool Alien_0::anyJointEmpty() const {
 }
 
 void Alien_0::makeSounds() {
-    auto* murder = object().addComponent<cr::AudioSource>();
-    Murder = object().refTo(murder);
-    const int n = static_cast<int>(Kill.size());
-    if (n >= 2) murder->setClip(Kill[runtime().random().range(1, n)]);
-    else runtime().log().write("error: walking alien '" + object().name() + "' needs at least two Kill clips");
-    murder->setLoop(false);
-    murder->setOutputGroup(SFX);
-
-    auto* shot = object().addComponent<cr::AudioSource>();
-    Shot_Souse = object().refTo(shot);
-    shot->setClip(Shot);
-    shot->setLoop(false);
-    shot->setOutputGroup(SFX);
-}
-
-cr::RigidBody* Alien_0::bodyOf(const cr::ObjectRef& part) const {
-    return part ? part->getComponent<cr::RigidBody>() : nullptr;
+    Murder = kit::addSound(*this, kit::pickKillClip(*this, Kill, kWhat), SFX);
+    Shot_Souse = kit::addSound(*this, Shot, SFX);
 }
 
 void Alien_0::hingeParts() {
     if (HJ.size() < kHingedParts) HJ.resize(kHingedParts);
     for (int i = 0; i < kHingedParts; ++i) {
-        cr::RigidBody* part = i < static_cast<int>(PartBody.size()) ? bodyOf(PartBody[i]) : nullptr;
+        cr::RigidBody* part = i < static_cast<int>(PartBody.size()) ? kit::bodyOf(PartBody[i]) : nullptr;
         if (!part) {
             runtime().log().write("error: walking alien '" + object().name() + "': part " + std::to_string(i) +
                                   " is missing or has no rigid body");
@@ -77,7 +66,7 @@ void Alien_0::hingeParts() {
 }
 
 void Alien_0::hingeMove() {
-    cr::RigidBody* wheel = bodyOf(Move);
+    cr::RigidBody* wheel = kit::bodyOf(Move);
     if (!wheel) {
         runtime().log().write("error: walking alien '" + object().name() + "' has no walking body with a rigid body");
         return;
@@ -96,43 +85,38 @@ void Alien_0::onFrame() {
         if (!check) break;
         if (joint) continue;
         check = false;
-        putOnLayer(kDeadLayer);
+        putOnLayer(layers::kDeadAlien);
         limp();
     }
-    if (!Player) return;
-    const float carX = Player->position().x;
-    const float x = object().position().x;
-    if (carX > x - Distance && !CheckPlayer) {
-        CheckPlayer = true;
+    const auto reach = CarReach::follow(Player, object().position().x, Distance, kLeftBehind, CheckPlayer, Destory);
+    if (reach.woke) {
         simulate(true, true);
         setAnimator(true);
     }
-    if (carX > x + kLeftBehind && !Destory) {
-        Destory = true;
+    if (reach.leftBehind) {
         simulate(false, false);
         setAnimator(false);
     }
 }
 
 void Alien_0::onCollisionBegin(const cr::Contact& contact) {
-    putOnLayer(kDeadLayer);
+    putOnLayer(layers::kDeadAlien);
     if (Murder) Murder->play();
     if (check) {
         check = false;
         limp();
     }
-    if (contact.other && contact.other->tag() == "Land") putOnLayer(kDebrisLayer);
+    if (contact.other && contact.other->compareTag(tags::kLand)) putOnLayer(layers::kDebris);
 }
 
 void Alien_0::onTriggerBegin(cr::GameObject& other) {
-    if (checkTrigger && other.tag() == "Cutter") startSequence(Cutter());
-    if (other.tag() != "Weapon" || !Player) return;
-    if (auto* car = Player->getComponent<PlayerMove>()) takeShot(*car);
+    if (checkTrigger && other.compareTag(tags::kCutter)) startSequence(Cutter());
+    if (!other.compareTag(tags::kWeapon) || !Player) return;
+    if (auto* gun = Player->getComponent<Magazine>()) takeShot(*gun);
 }
 
-bool Alien_0::takeShot(PlayerMove& car) {
-    if (!check || HJ.empty() || !HJ[0] || !(car.WeaponBullet > 0)) return false;
-    car.WeaponBullet -= 1;
+bool Alien_0::takeShot(Magazine& gun) {
+    if (!check || HJ.empty() || !HJ[0] || !gun.spendBullet()) return false;
     HJ[0].reset();  // the joint stays; the next break check kills
     if (Shot_Souse) Shot_Souse->play();
     return true;
@@ -140,39 +124,27 @@ bool Alien_0::takeShot(PlayerMove& car) {
 
 cr::Sequence Alien_0::Cutter() {
     checkTrigger = false;
-    if (Move) scene().destroy(*Move);
-    if (rb) rb->setConstraints(cr::BodyConstraints::None);
-    setAnimator(false);
-    putOnLayer(kDeadLayer);
-    motorsOff();
-    co_await cr::WaitSeconds{0.3f};
-    putOnLayer(kDebrisLayer);
+    putOnLayer(layers::kDeadAlien);
+    limp();
+    co_await cr::WaitSeconds{kCutterSettleSeconds};
+    putOnLayer(layers::kDebris);
 }
 
 void Alien_0::limp() {
-    if (Move) scene().destroy(*Move);
-    if (rb) rb->setConstraints(cr::BodyConstraints::None);
-    setAnimator(false);
-    motorsOff();
-}
-
-void Alien_0::motorsOff() {
-    for (const auto& joint : HJ)
-        if (joint) joint->setUseMotor(false);
+    std::vector<cr::HingeJoint*> motors;
+    for (const auto& joint : HJ) motors.push_back(joint.get());
+    kit::goLimp(*this, Move, rb, motors);
 }
 
 void Alien_0::putOnLayer(int layer) {
     object().setLayer(layer);
-    for (const auto& part : PartBody)
-        if (part) part->setLayer(layer);
+    kit::putOnLayer(PartBody, layer);
 }
 
 void Alien_0::simulate(bool on, bool withMove) {
     if (rb) rb->setSimulated(on);
-    if (withMove)
-        if (auto* wheel = bodyOf(Move)) wheel->setSimulated(on);
-    for (const auto& part : PartBody)
-        if (auto* body = bodyOf(part)) body->setSimulated(on);
+    if (withMove) kit::setSimulated({&Move, 1}, on);
+    kit::setSimulated(PartBody, on);
 }
 
 void Alien_0::setAnimator(bool on) {

@@ -6,6 +6,7 @@
 // freezes again. It never leaves the scene.
 #include <vector>
 
+#include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -17,13 +18,8 @@
 
 namespace game {
 
-class PlayerMove;
-
-class Alien_0 : public cr::Component {
+class Alien_0 : public cr::Component, public Shootable {
 public:
-    // Collision layers a dead alien's objects move between.
-    static constexpr int kDeadLayer = 16;
-    static constexpr int kDebrisLayer = 13;
     // How far past the alien (in x) the car must be before the alien freezes again.
     static constexpr float kLeftBehind = 9;
 
@@ -51,10 +47,10 @@ public:
     void onFrame() override;
     void onCollisionBegin(const cr::Contact& contact) override;
     void onTriggerBegin(cr::GameObject& other) override;
-    // The car's gun hits this alien: while it is alive and whole and the car has a bullet, one bullet is
+    // The car's gun hits this alien: while it is alive and whole and the gun has a bullet, one bullet is
     // spent, the first joint is cleared (the next break check kills) and the shot sounds. False when nothing
     // happened. The alien's own trigger and the gun zone both come here, so one alien costs one bullet.
-    bool takeShot(PlayerMove& car);
+    bool takeShot(Magazine& gun) override;
 
     // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
     cr::Sequence Cutter();
@@ -69,11 +65,9 @@ private:
     void hingeParts();
     void hingeMove();
     void limp();
-    void motorsOff();
     void putOnLayer(int layer);
     void simulate(bool on, bool withMove);
     void setAnimator(bool on);
-    cr::RigidBody* bodyOf(const cr::ObjectRef& part) const;
 };
 
 }  // namespace game

@@ -1,30 +1,22 @@
 #include "actors/alien_1.h"
 
+#include "actors/actor_kit.h"
+#include "actors/proximity_watch.h"
+#include "actors/targets.h"
+#include "level/names.h"
 #include "platform/object.h"
-#include "platform/render/animator.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
-#include "vehicle/player_move.h"
 
 namespace game {
 
 namespace {
-constexpr int kDeadAlienLayer = 16;
-constexpr int kDebrisLayer = 13;
+constexpr char kWhat[] = "ragdoll alien";
 constexpr float kCutterSettleSeconds = 0.3f;
 // The walking drive: 600 deg/s with up to 600 N·m.
 constexpr cr::JointMotor kWalkMotor{600, 600};
 
 }  // namespace
-
-cr::Ref<cr::AudioSource> Alien_1::addSound(const cr::AudioClipName& clip) {
-    auto* source = object().addComponent<cr::AudioSource>();
-    source->setClip(clip);
-    source->setLoop(false);
-    source->playOnStart = false;
-    source->setOutputGroup(SFX);
-    return object().refTo(source);
-}
 
 cr::Ref<cr::HingeJoint> Alien_1::hinge(const cr::ObjectRef& part, cr::Vec2 anchor, bool breaks) {
     auto* joint = object().addComponent<cr::HingeJoint>();
@@ -38,17 +30,10 @@ cr::Ref<cr::HingeJoint> Alien_1::hinge(const cr::ObjectRef& part, cr::Vec2 ancho
 }
 
 void Alien_1::onStart() {
-    // The kill clip is drawn once; the first clip of the list is never used.
-    cr::AudioClipName killClip;
-    if (Kill.size() >= 2)
-        killClip = Kill[static_cast<size_t>(runtime().random().range(1, static_cast<int>(Kill.size())))];
-    else
-        runtime().log().write("Alien_1 '" + object().path() + "': Kill needs at least two clips");
-    Murder = addSound(killClip);
-    Shot_Souse = addSound(Shot);
+    Murder = kit::addSound(*this, kit::pickKillClip(*this, Kill, kWhat), SFX);
+    Shot_Souse = kit::addSound(*this, Shot, SFX);
 
-    cr::GameObject* car = scene().findWithTag("Car");
-    Player = car ? car->ref() : cr::ObjectRef{};
+    Player = ProximityWatch::carFor(*this, kWhat);
 
     rb = object().refTo(object().getComponent<cr::RigidBody>());
     if (rb) rb->setConstraints(cr::BodyConstraints::FreezeRotation);
@@ -81,16 +66,13 @@ std::array<cr::ObjectRef, 12> Alien_1::ragdollSet() const {
 }
 
 void Alien_1::setRagdollLayer(int layer) {
-    for (auto& part : ragdollSet())
-        if (part) part->setLayer(layer);
+    const auto set = ragdollSet();
+    kit::putOnLayer(set, layer);
 }
 
 void Alien_1::limp() {
-    if (Move) scene().destroy(*Move);
-    if (rb) rb->setConstraints(cr::BodyConstraints::None);
-    if (auto* animator = object().getComponent<cr::Animator>()) animator->setEnabled(false);
-    for (auto* joint : {HJhead.get(), HJelbow_R.get(), HJelbow_L.get(), HJthigh_R.get(), HJthigh_L.get()})
-        if (joint) joint->setUseMotor(false);
+    cr::HingeJoint* const motors[] = {HJhead.get(), HJelbow_R.get(), HJelbow_L.get(), HJthigh_R.get(), HJthigh_L.get()};
+    kit::goLimp(*this, Move, rb, motors);
     // The limbs' own joints, placed in the scene, hold the forearms and shins.
     for (auto* limb : {elbow_R.get(), elbow_L.get(), thigh_L.get(), thigh_R.get()})
         if (limb)
@@ -101,11 +83,11 @@ bool Alien_1::limbJointGone() const { return !HJhead || !HJelbow_R || !HJelbow_L
 
 void Alien_1::onFrame() {
     if (check && limbJointGone()) {
-        setRagdollLayer(kDeadAlienLayer);
+        setRagdollLayer(layers::kDeadAlien);
         check = false;
         limp();
     }
-    if (Player && Player->position().x > object().position().x + MaxDist) {
+    if (CarReach::past(Player, object().position().x, MaxDist)) {
         cr::GameObject* group = object().parent();
         if (!group) runtime().log().write("Alien_1 '" + object().path() + "': no group above it; removing the body alone");
         scene().destroy(group ? *group : object());
@@ -117,29 +99,26 @@ void Alien_1::onCollisionBegin(const cr::Contact& contact) {
         check = false;
         limp();
     }
-    setRagdollLayer(kDeadAlienLayer);
+    setRagdollLayer(layers::kDeadAlien);
     if (Murder) Murder->play();
-    if (contact.other && contact.other->compareTag("Land")) setRagdollLayer(kDebrisLayer);
+    if (contact.other && contact.other->compareTag(tags::kLand)) setRagdollLayer(layers::kDebris);
 }
 
 void Alien_1::onTriggerBegin(cr::GameObject& other) {
-    if (checkTrigger && other.compareTag("Cutter")) startSequence(Cutter());
-    if (other.compareTag("Weapon") && check && Player) {
+    if (checkTrigger && other.compareTag(tags::kCutter)) startSequence(Cutter());
+    if (other.compareTag(tags::kWeapon) && check && Player) {
         // The gun spends a bullet on the soldier but does not bring it down.
-        auto* car = Player->getComponent<PlayerMove>();
-        if (car && car->WeaponBullet > 0) {
-            car->WeaponBullet -= 1;
-            if (Shot_Souse) Shot_Souse->play();
-        }
+        auto* gun = Player->getComponent<Magazine>();
+        if (gun && gun->spendBullet() && Shot_Souse) Shot_Souse->play();
     }
 }
 
 cr::Sequence Alien_1::Cutter() {
-    setRagdollLayer(kDeadAlienLayer);
+    setRagdollLayer(layers::kDeadAlien);
     checkTrigger = false;
     limp();
     co_await cr::WaitSeconds{kCutterSettleSeconds};
-    setRagdollLayer(kDebrisLayer);
+    setRagdollLayer(layers::kDebris);
 }
 
 }  // namespace game

@@ -62,7 +62,6 @@ public:
     std::array<cr::ObjectRef, 12> ragdollSet() const;
 
 private:
-    cr::Ref<cr::AudioSource> addSound(const cr::AudioClipName& clip);
     cr::Ref<cr::HingeJoint> hinge(const cr::ObjectRef& part, cr::Vec2 anchor, bool breaks);
     void setRagdollLayer(int layer);
     void limp();

@@ -1,5 +1,9 @@
 #include "actors/barrel_explosion.h"
 
+#include "actors/actor_kit.h"
+#include "actors/proximity_watch.h"
+#include "actors/targets.h"
+#include "level/names.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -15,27 +19,18 @@ namespace game {
 
 namespace {
 constexpr float kDebrisAfter = 0.3f;
-
-bool pushedByBlast(const cr::GameObject& o) { return o.tag() == "Box" || o.tag() == "Alien"; }
 }  // namespace
 
 void BarrelExplosion::onStart() {
-    if (auto* car = scene().findWithTag("Car")) Car = car->ref();
-    else runtime().log().write("warning: barrel '" + object().name() + "' finds no car");
-    auto* sound = object().addComponent<cr::AudioSource>();
-    sound->setClip(Clip);
-    sound->setLoop(false);
-    sound->setOutputGroup(SFX);
-    Sound = object().refTo(sound);
+    Car = ProximityWatch::carFor(*this, "barrel");
+    Sound = kit::addSound(*this, Clip, SFX);
     auto* flash = anim ? anim->getComponent<cr::SpriteRenderer>() : nullptr;
     if (flash) flash->setRenderingLayerMask(kExplosionRenderingLayers);
     else runtime().log().write("error: barrel '" + object().name() + "' has no explosion object with a sprite");
 }
 
 void BarrelExplosion::onCollisionBegin(const cr::Contact& contact) {
-    if (!contact.other || !check) return;
-    const std::string& tag = contact.other->tag();
-    if (tag != "BoxMask" && tag != "Car") return;
+    if (!contact.other || !check || !setsOffBarrel(*contact.other)) return;
     startSequence(Exp());  // the blast runs at once
     if (Sound) Sound->play();
     if (auto* animator = anim ? anim->getComponent<cr::Animator>() : nullptr) animator->setEnabled(true);
@@ -46,8 +41,8 @@ cr::Sequence BarrelExplosion::Exp() {
     check = false;
     blast();
     co_await cr::WaitSeconds{kDebrisAfter};
-    if (auto* group = object().parent()) group->setLayer(kDebrisLayer);
-    object().setLayer(kDebrisLayer);
+    if (auto* group = object().parent()) group->setLayer(layers::kDebris);
+    object().setLayer(layers::kDebris);
 }
 
 void BarrelExplosion::blast() {
@@ -59,7 +54,7 @@ void BarrelExplosion::blast() {
     for (cr::Collider* collider : world->overlapCircle(c, radius, Layer)) {
         if (!collider || collider->gone()) continue;
         cr::GameObject& target = collider->object();
-        if (!pushedByBlast(target)) continue;
+        if (!isBlastable(target)) continue;
         auto* body = target.getComponent<cr::RigidBody>();
         if (!body) continue;
         const auto p = target.position();
@@ -68,7 +63,7 @@ void BarrelExplosion::blast() {
 }
 
 void BarrelExplosion::Updata() {
-    if (Car && Car->position().x > object().position().x + kRemoveBehind) Dest();
+    if (CarReach::past(Car, object().position().x, kRemoveBehind)) Dest();
 }
 
 void BarrelExplosion::Dest() {

@@ -1,5 +1,5 @@
 #pragma once
-// BarrelExplosion: the explosive barrel. Struck by the car or by anything tagged "BoxMask", it goes off
+// BarrelExplosion: the explosive barrel. Struck by the car or by an intact crate, beam or barrel, it goes off
 // once: sound, explosion animation, its picture gone, and a blast that pushes every crate piece and alien
 // within `radius` away from its centre. A moment later the barrel and its group move to the debris layer.
 #include <cstdint>
@@ -15,7 +15,6 @@ namespace game {
 
 class BarrelExplosion : public cr::Component {
 public:
-    static constexpr int kDebrisLayer = 13;
     // The explosion sprite's rendering layers (bits 2, 5 and 6).
     static constexpr uint32_t kExplosionRenderingLayers = 100;
     // How far past the barrel (in x) the car must be before `Updata` removes the group.

@@ -9,16 +9,14 @@
 namespace game {
 
 void insSoldier::onStart() {
-    cr::GameObject* car = scene().findWithTag("Car");
-    Player = car ? car->ref() : cr::ObjectRef{};
+    Player = ProximityWatch::carFor(*this, "soldier spawner");
     // Nothing to do until the car comes within reach.
-    ProximityWatch::of(scene()).holdUntil(*this, Player, object().position().x - MaxDist);
+    CarReach::waitFor(*this, Player, MaxDist);
 }
 
 void insSoldier::onFrame() {
-    if (!Player) return;
     const cr::Vec3 at = object().position();
-    if (!(Player->position().x > at.x - MaxDist)) return;
+    if (!CarReach::within(Player, at.x, MaxDist)) return;
     if (Alien.empty())
         runtime().log().write("insSoldier '" + object().path() + "': no template to copy");
     else

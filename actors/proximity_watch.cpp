@@ -1,8 +1,12 @@
 #include "actors/proximity_watch.h"
 
 #include <algorithm>
+#include <string>
 
+#include "level/names.h"
+#include "platform/log.h"
 #include "platform/object.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 
 namespace game {
@@ -10,6 +14,16 @@ namespace game {
 ProximityWatch& ProximityWatch::of(cr::Scene& scene) {
     if (auto* watch = scene.system<ProximityWatch>()) return *watch;
     return scene.addSystem(std::make_unique<ProximityWatch>());
+}
+
+cr::ObjectRef ProximityWatch::carFor(cr::Component& actor, std::string_view what) {
+    ProximityWatch& watch = of(actor.scene());
+    if (!watch.found_)
+        if (cr::GameObject* car = actor.scene().findWithTag(tags::kCar)) watch.found_ = car->ref();
+    if (!watch.found_)
+        actor.runtime().log().write("warning: " + std::string(what) + " '" + actor.object().name() +
+                                    "' finds no car");
+    return watch.found_;
 }
 
 bool ProximityWatch::holdUntil(cr::Component& actor, const cr::ObjectRef& car, float wakeX) {
@@ -42,6 +56,23 @@ void ProximityWatch::afterFixedSteps() {
     const float carX = car->position().x;
     for (; next_ < waiting_.size() && carX > waiting_[next_].wakeX; ++next_)
         if (auto actor = waiting_[next_].actor.lock()) actor->setFrameStepHeld(false);
+}
+
+bool CarReach::within(const cr::ObjectRef& car, float x, float ahead) { return car && car->position().x > x - ahead; }
+
+bool CarReach::past(const cr::ObjectRef& car, float x, float behind) { return car && car->position().x > x + behind; }
+
+CarReach::Change CarReach::follow(const cr::ObjectRef& car, float x, float wakeAhead, float leftBehind, bool& woken,
+                                  bool& passed) {
+    Change change;
+    if (!car) return change;
+    if (!woken && within(car, x, wakeAhead)) woken = change.woke = true;
+    if (!passed && past(car, x, leftBehind)) passed = change.leftBehind = true;
+    return change;
+}
+
+void CarReach::waitFor(cr::Component& actor, const cr::ObjectRef& car, float wakeAhead) {
+    ProximityWatch::of(actor.scene()).holdUntil(actor, car, actor.object().position().x - wakeAhead);
 }
 
 }  // namespace game

@@ -10,6 +10,26 @@
 
 namespace game {
 
+namespace {
+// A crate's and a beam's fields, the same on both; the pieces keep each scene's own field name.
+template <class T>
+void breakableFields(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter) {
+    const auto of = []<class V>(V Breakable::*member) { return static_cast<V T::*>(member); };
+    type.readOnly("Player", of(&Breakable::Player))
+        .field("Force", of(&Breakable::Force))
+        .field("Distance", of(&Breakable::Distance))
+        .field(piecesName, of(&Breakable::Pieces))
+        .readOnly("FJ", of(&Breakable::FJ))
+        .readOnly("Check", of(&Breakable::Check))
+        .readOnly("CheckPlayer", of(&Breakable::CheckPlayer))
+        .readOnly("Destory", of(&Breakable::Destory));
+    if (withCutter) type.readOnly("TriggerCutter", of(&Breakable::TriggerCutter));
+    type.field("Kill", of(&Breakable::Kill))
+        .field("SFX", of(&Breakable::SFX))
+        .readOnly("Murder", of(&Breakable::Murder));
+}
+}  // namespace
+
 void registerActorComponents(cr::Registry& registry) {
     registry.add<Alien_0>("Alien_0")
         .readOnly("Player", &Alien_0::Player)
@@ -70,32 +90,8 @@ void registerActorComponents(cr::Registry& registry) {
         .field("Alien", &insSoldier::Alien)
         .field("MaxDist", &insSoldier::MaxDist);
 
-    registry.add<Box>("Box")
-        .readOnly("Player", &Box::Player)
-        .field("Force", &Box::Force)
-        .field("Distance", &Box::Distance)
-        .field("BoxBroken", &Box::BoxBroken)
-        .readOnly("FJ", &Box::FJ)
-        .readOnly("Check", &Box::Check)
-        .readOnly("CheckPlayer", &Box::CheckPlayer)
-        .readOnly("Destory", &Box::Destory)
-        .readOnly("TriggerCutter", &Box::TriggerCutter)
-        .field("Kill", &Box::Kill)
-        .field("SFX", &Box::SFX)
-        .readOnly("Murder", &Box::Murder);
-
-    registry.add<Beam>("Beam")
-        .readOnly("Player", &Beam::Player)
-        .field("Force", &Beam::Force)
-        .field("Distance", &Beam::Distance)
-        .field("BeamBroken", &Beam::BeamBroken)
-        .readOnly("FJ", &Beam::FJ)
-        .readOnly("Check", &Beam::Check)
-        .readOnly("CheckPlayer", &Beam::CheckPlayer)
-        .readOnly("Destory", &Beam::Destory)
-        .field("Kill", &Beam::Kill)
-        .field("SFX", &Beam::SFX)
-        .readOnly("Murder", &Beam::Murder);
+    breakableFields(registry.add<Box>("Box"), "BoxBroken", true);
+    breakableFields(registry.add<Beam>("Beam"), "BeamBroken", false);
 
     registry.add<BarrelExplosion>("BarrelExplosion")
         .field("radius", &BarrelExplosion::radius)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "level/names.h"
 #include "platform/background_writer.h"
 #include "platform/file_text.h"
 #include "platform/frame_feed.h"
@@ -193,7 +194,7 @@ RunOutcome AttemptTape::currentOutcome(cr::Runtime& runtime) const {
     RunOutcome o;
     if (settled_) o = settledOutcome_;
     if (cr::Scene* scene = runtime.activeScene())
-        if (cr::GameObject* car = scene->findWithTag("Car")) {
+        if (cr::GameObject* car = scene->findWithTag(tags::kCar)) {
             o.carX = car->position().x;
             o.carY = car->position().y;
         }

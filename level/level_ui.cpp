@@ -15,8 +15,10 @@
 #include "platform/ui/text_table.h"
 #include "level/attempt_tape.h"
 #include "services/ads_video.h"
+#include "level/names.h"
 #include "state/level_records.h"
 #include "state/level_table.h"
+#include "state/money.h"
 #include "state/replay_setup.h"
 #include "state/save_load.h"
 #include "ui/ui_sounds.h"
@@ -75,16 +77,16 @@ std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, flo
 int32_t earnedMoney(float progress, float reward) {
     const float earned = std::nearbyint(progress * reward);  // the default rounding mode sends halves to even
     if (!(earned > static_cast<float>(std::numeric_limits<int32_t>::min()))) return 0;
-    if (earned >= static_cast<float>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (earned >= static_cast<float>(kMoneyCap)) return kMoneyCap;
     return static_cast<int32_t>(earned);
 }
 
 void LevelUI::onStart() {
     startMusic();
     auto& scene = this->scene();
-    cr::GameObject* car = scene.findWithTag("Car");
-    cr::GameObject* finish = scene.findWithTag("End of level");
-    cr::GameObject* camera = scene.findWithTag("MainCamera");
+    cr::GameObject* car = scene.findWithTag(tags::kCar);
+    cr::GameObject* finish = scene.findWithTag(tags::kFinish);
+    cr::GameObject* camera = scene.findWithTag(tags::kMainCamera);
     if (!car || !finish || !camera) {
         runtime().log().write("error: a level needs objects tagged \"Car\", \"End of level\" and \"MainCamera\"");
         end = true;  // nothing to watch: never start a settlement
@@ -160,9 +162,7 @@ cr::Sequence LevelUI::End(bool check) {
     }
     Save& record = store->json;
     const int32_t earned = earnedMoney(progressBarValue(), money);
-    // Money has no upper limit in play, but it must not wrap around.
-    record.money = record.money > std::numeric_limits<int32_t>::max() - earned ? std::numeric_limits<int32_t>::max()
-                                                                               : record.money + earned;
+    record.money = paid(record.money, earned);
     setLabel(EndMenuMoney, cr::localText(runtime(), "end.money",
                                          {{"money", std::to_string(earnedMoney(progressBarValue(), money))}}));
     setLabel(TextReason, reasonText(runtime(), reason));
@@ -226,13 +226,13 @@ void LevelUI::Resume() {
 void LevelUI::leaveLevel(const std::string& scene) {
     auto& t = runtime().time();
     t.timeScale = 1;
-    t.fixedDeltaTime = 0.02f;
+    t.fixedDeltaTime = cr::kNormalFixedStep;
     runtime().requestLoad(scene);
 }
 
 void LevelUI::Restar() { leaveLevel(scene().name()); }
-void LevelUI::Garage() { leaveLevel("Garage"); }
-void LevelUI::EndGarage() { leaveLevel("Garage"); }
+void LevelUI::Garage() { leaveLevel(scenes::kGarage); }
+void LevelUI::EndGarage() { leaveLevel(scenes::kGarage); }
 
 // The attempt just ended, again: the same level replays it from the recording.
 void LevelUI::Watch() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/time_state.h"
 #include "state/save.h"
 
 namespace game {
@@ -46,7 +47,7 @@ struct RunRecording {
     // The time state the scene started in (sequences and physics steps count from it).
     double time = 0, unscaledTime = 0;
     int64_t frameCount = 0;
-    float timeScale = 1, fixedDeltaTime = 0.02f;
+    float timeScale = 1, fixedDeltaTime = cr::kNormalFixedStep;
     std::vector<uint16_t> frameUnits;  // each frame's unscaled length in kFrameUnitsPerSecond
     std::vector<std::string> controls;  // paths of the buttons used ("/Screen/Gas")
     std::vector<ControlEvent> events;   // in the order they came

@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/runtime.h"
 #include "state/level_table.h"
+#include "state/money.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
 #include "state/save_load.h"
@@ -92,9 +93,7 @@ void AdsGarage::HandleUserEarnedReward(cr::ads::Ad&, const cr::ads::Reward& args
     if (SaveLoad* store = object().getComponent<SaveLoad>()) {
         Save& record = store->json;
         const int32_t reward = RewardForLevel(levelTable(runtime()), record.level);
-        // Money has no upper limit in play, but it must not wrap around.
-        record.money = record.money > std::numeric_limits<int32_t>::max() - reward ? std::numeric_limits<int32_t>::max()
-                                                                                    : record.money + reward;
+        record.money = paid(record.money, reward);
         store->SaveGame();
         lastPaid = reward;
         paidAt = runtime().time().unscaledTime;

@@ -146,7 +146,7 @@ TEST_F(PropsTest, CratesAndBeamsSleepUntilTheCarIsStrictlyNearThenStandAndFreeze
         frames(1);
         ASSERT_EQ(car().position().x, carX);
         cr::GameObject& main = at("/P");
-        auto pieces = isCrate ? comp<Box>("/P").BoxBroken : comp<Beam>("/P").BeamBroken;
+        auto pieces = isCrate ? comp<Box>("/P").Pieces : comp<Beam>("/P").Pieces;
         auto& fj = isCrate ? comp<Box>("/P").FJ : comp<Beam>("/P").FJ;
         auto& checkPlayer = isCrate ? comp<Box>("/P").CheckPlayer : comp<Beam>("/P").CheckPlayer;
         auto& destory = isCrate ? comp<Box>("/P").Destory : comp<Beam>("/P").Destory;
@@ -256,13 +256,13 @@ TEST_F(PropsTest, TheCarDrivingIntoACrateBurstsItAndThePiecesSettleOnTheDebrisLa
     EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
     EXPECT_TRUE(box.Murder->isPlaying());
     EXPECT_EQ(box.Murder->clip.name, clip) << "the clip drawn at start-up";
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(54);  // 0.9 s
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(9);  // 1.05 s
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 13));
     EXPECT_FALSE(box.Check);
-    for (const auto& p : box.BoxBroken) EXPECT_TRUE(p->getComponent<cr::RigidBody>()->isSimulated());
+    for (const auto& p : box.Pieces) EXPECT_TRUE(p->getComponent<cr::RigidBody>()->isSimulated());
     frames(60);
     EXPECT_GT(car().position().x, 30) << "the car drives on through the pieces";
 }
@@ -280,9 +280,9 @@ TEST_F(PropsTest, TheCutterBurstsACrateAndItsPiecesReachTheDebrisLayerAfterAFift
     EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
     EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
     frames(9);  // 0.15 s
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(6);  // 0.25 s
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 13));
 }
 
 TEST_F(PropsTest, ACutAfterABreakRunsTheBreakAgainWithTheShortWaitAndAnEmptyCrateStillYieldsToTheCutter) {
@@ -297,17 +297,17 @@ TEST_F(PropsTest, ACutAfterABreakRunsTheBreakAgainWithTheShortWaitAndAnEmptyCrat
     frames(1);
     ASSERT_FALSE(box.Check);
     frames(66);  // 1.1 s
-    ASSERT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+    ASSERT_TRUE(allOnLayer(at("/C"), box.Pieces, 13));
     // Back on the props layer by hand and quiet, then cut: the sound again, and the debris layer 0.2 s on.
     box.Murder->stop();
-    breakableLayer(at("/C"), box.BoxBroken, 11);
+    breakableLayer(at("/C"), box.Pieces, 11);
     box.onTriggerBegin(cutter);
     EXPECT_TRUE(box.TriggerCutter);
     EXPECT_TRUE(box.Murder->isPlaying());
     frames(9);
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 11));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(6);
-    EXPECT_TRUE(allOnLayer(at("/C"), box.BoxBroken, 13));
+    EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 13));
 
     // No pieces, no welds: force cannot break it, the cutter can.
     auto& empty = comp<Box>("/Empty");
@@ -342,9 +342,9 @@ TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
     EXPECT_TRUE(at("/B").getComponent<cr::CapsuleCollider>()->isTrigger);
     EXPECT_FALSE(at("/B").getComponent<cr::SpriteRenderer>()->enabled());
     frames(54);
-    EXPECT_TRUE(allOnLayer(at("/B"), b.BeamBroken, 11));
+    EXPECT_TRUE(allOnLayer(at("/B"), b.Pieces, 11));
     frames(9);
-    EXPECT_TRUE(allOnLayer(at("/B"), b.BeamBroken, 13));
+    EXPECT_TRUE(allOnLayer(at("/B"), b.Pieces, 13));
 }
 
 // ---- barrels ----
@@ -474,7 +474,7 @@ TEST_F(PropsTest, ABlastBurstsANearbyCrate) {
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
     ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
     EXPECT_LT(framesUntil([&] { return !box.Check; }, 10), 10) << "the blast broke no weld";
-    EXPECT_GT(box.BoxBroken[1]->position().x, 29.6f) << "pieces fly away from the barrel";
+    EXPECT_GT(box.Pieces[1]->position().x, 29.6f) << "pieces fly away from the barrel";
 }
 
 TEST_F(PropsTest, ACratePushedIntoABarrelSetsItOff) {
@@ -484,7 +484,7 @@ TEST_F(PropsTest, ACratePushedIntoABarrelSetsItOff) {
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
     ASSERT_TRUE(barrelC.check);
     bodyAt("/C").setVelocity({3, 0});
-    for (const auto& p : comp<Box>("/C").BoxBroken) p->getComponent<cr::RigidBody>()->setVelocity({3, 0});
+    for (const auto& p : comp<Box>("/C").Pieces) p->getComponent<cr::RigidBody>()->setVelocity({3, 0});
     EXPECT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "level/level_ui.h"
+#include "level/names.h"
 #include "platform/input_device.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
@@ -30,8 +31,8 @@ void FirstRunHints::onStart() {
         }
     input_ = &cr::inputDevice(runtime());
     texts_ = &cr::textTable(runtime());
-    if (cr::GameObject* car = scene().findWithTag("Car")) car_ = car->refTo(car->getComponent<PlayerMove>());
-    if (cr::GameObject* camera = scene().findWithTag("MainCamera"))
+    if (cr::GameObject* car = scene().findWithTag(tags::kCar)) car_ = car->refTo(car->getComponent<PlayerMove>());
+    if (cr::GameObject* camera = scene().findWithTag(tags::kMainCamera))
         level_ = camera->refTo(camera->getComponent<LevelUI>());
 }
 

@@ -11,7 +11,9 @@
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
+#include "level/names.h"
 #include "state/level_table.h"
+#include "state/money.h"
 #include "platform/ui/text_table.h"
 #include "services/ads_garage.h"
 #include "ui/ui_sounds.h"
@@ -70,21 +72,21 @@ void GarageUI::onStart() {
     Retro_armor_1 = cr::childRef(Car_retro, "Armor_1");
     Retro_armor_2 = cr::childRef(Car_retro, "Armor_2");
     Retro_turbo = cr::childRef(Car_retro, "Turbo");
-    Retro_weapon = cr::childRef(Car_retro, "Weapon");
-    Retro_cutter = cr::childRef(Car_retro, "Cutter");
+    Retro_weapon = cr::childRef(Car_retro, objects::kWeapon);
+    Retro_cutter = cr::childRef(Car_retro, objects::kCutter);
 
     Pickup_armor_0 = cr::childRef(Car_pickup, "Armor_0");
     Pickup_armor_1 = cr::childRef(Car_pickup, "Armor_1");
     Pickup_armor_2 = cr::childRef(Car_pickup, "Armor_2");
     Pickup_turbo = cr::childRef(Car_pickup, "Turbo");
-    Pickup_weapon = cr::childRef(Car_pickup, "Weapon");
-    Pickup_cutter = cr::childRef(Car_pickup, "Cutter");
+    Pickup_weapon = cr::childRef(Car_pickup, objects::kWeapon);
+    Pickup_cutter = cr::childRef(Car_pickup, objects::kCutter);
 
     moreCarParts.clear();
     for (const cr::ObjectRef& model : moreCars)
         moreCarParts.push_back({cr::childRef(model, "Armor_0"), cr::childRef(model, "Armor_1"),
                                 cr::childRef(model, "Armor_2"), cr::childRef(model, "Turbo"),
-                                cr::childRef(model, "Weapon"), cr::childRef(model, "Cutter")});
+                                cr::childRef(model, objects::kWeapon), cr::childRef(model, objects::kCutter)});
     if (moreCars.size() + 2 < static_cast<size_t>(kCarCount))
         runtime().log().write("error: GarageUI has models for " + std::to_string(moreCars.size() + 2) + " of the " +
                               std::to_string(kCarCount) + " cars; the others show no parts");
@@ -132,9 +134,7 @@ void GarageUI::Moneyy() {
     SaveLoad* store = save.get();
     if (!store) return;
     int32_t& money = store->json.money;
-    // No limit in play, but the sum must not wrap around into debt.
-    money = money > std::numeric_limits<int32_t>::max() - kMoneyyAmount ? std::numeric_limits<int32_t>::max()
-                                                                       : money + kMoneyyAmount;
+    money = paid(money, kMoneyyAmount);
     store->SaveGame();
 }
 
@@ -161,14 +161,14 @@ void GarageUI::Game() {
 // Escape and the back button: the main menu, saving on the way as every way out does.
 void GarageUI::Back() {
     SaveLoad* store = save.get();
-    runtime().requestLoad("Main");
+    runtime().requestLoad(scenes::kMain);
     if (store) store->SaveGame();
 }
 
 void GarageUI::Map() {
     SaveLoad* store = save.get();
     if (!store) return;
-    runtime().requestLoad("Map");
+    runtime().requestLoad(scenes::kMap);
     store->SaveGame();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "level/names.h"
 #include "platform/files.h"
 #include "platform/object.h"
 #include "platform/registry.h"
@@ -30,7 +31,7 @@ int languageListEntry(const std::string& code) {
 }
 
 SaveLoad* LangSystem::mainCameraSave() const {
-    cr::GameObject* camera = scene().find("Main Camera");
+    cr::GameObject* camera = scene().find(objects::kMainCamera);
     SaveLoad* save = camera ? camera->getComponent<SaveLoad>() : nullptr;
     if (!save) runtime().log().write("lang: no SaveLoad on an object named \"Main Camera\"; the language stays as it is");
     return save;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -16,7 +17,7 @@ namespace game {
 namespace {
 
 SaveLoad* storeOf(cr::Scene& scene) {
-    cr::GameObject* camera = scene.find("Main Camera");
+    cr::GameObject* camera = scene.find(objects::kMainCamera);
     return camera ? camera->getComponent<SaveLoad>() : nullptr;
 }
 

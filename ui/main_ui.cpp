@@ -1,5 +1,6 @@
 #include "ui/main_ui.h"
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -84,7 +85,7 @@ void MainUI::showSwitch(const cr::ObjectRef& button, bool on) {
 
 void MainUI::GameMap() {
     if (SaveLoad* s = save()) s->SaveGame();
-    runtime().requestLoad("Garage");
+    runtime().requestLoad(scenes::kGarage);
 }
 
 void MainUI::Music() {

@@ -1,12 +1,13 @@
 #include "ui/map_ui.h"
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
 
 namespace game {
 
-void MapUI::MainButton() { runtime().requestLoad("Main"); }
+void MapUI::MainButton() { runtime().requestLoad(scenes::kMain); }
 
 void MapUI::MapOff() { object().setActive(false); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/render/animator.h"
@@ -18,7 +19,7 @@ void setting_main::onStart() {
     else runtime().log().write("setting_main: no Animator on '" + object().name() + "'; the panel cannot move");
     setOpen(true);
 
-    cr::GameObject* camera = scene().find("Main Camera");
+    cr::GameObject* camera = scene().find(objects::kMainCamera);
     auto* save = camera ? camera->getComponent<SaveLoad>() : nullptr;
     auto* list = lng ? lng->getComponent<cr::Dropdown>() : nullptr;
     if (!save || !list) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/render/ortho_camera.h"
 #include "platform/render/animator.h"
@@ -16,7 +17,7 @@ constexpr float kDepth = -10;
 void Camera::onStart() {
     runtime().time().targetFrameRate = 60;
     if (auto* view = object().getComponent<cr::OrthoCamera>()) halfWidth = view->orthographicSize * 16.0f / 9.0f;
-    if (auto* found = scene().findWithTag("Car")) car = found->ref();
+    if (auto* found = scene().findWithTag(tags::kCar)) car = found->ref();
     if (!car) {
         runtime().log().write("error: the camera found no object tagged \"Car\"");
         return;

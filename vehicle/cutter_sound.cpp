@@ -1,11 +1,9 @@
 #include "vehicle/cutter_sound.h"
 
+#include "actors/targets.h"
 #include "platform/object.h"
 
 namespace game {
-namespace {
-bool isTarget(const cr::GameObject& other) { return other.tag() == "Alien" || other.tag() == "Box"; }
-}  // namespace
 
 void CutterSound::onStart() {
     auto* source = object().addComponent<cr::AudioSource>();
@@ -17,14 +15,14 @@ void CutterSound::onStart() {
 }
 
 void CutterSound::onTriggerBegin(cr::GameObject& other) {
-    if (!isTarget(other) || !Sow_Souse || Sow_Souse->isPlaying()) return;
+    if (!isCuttable(other) || !Sow_Souse || Sow_Souse->isPlaying()) return;
     Sow_Souse->setLoop(true);
     Sow_Souse->play();
 }
 
 void CutterSound::onTriggerEnd(cr::GameObject& other) {
     // The first target to leave ends the loop, even while another still touches.
-    if (isTarget(other) && Sow_Souse) Sow_Souse->setLoop(false);
+    if (isCuttable(other) && Sow_Souse) Sow_Souse->setLoop(false);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "level/level_ui.h"
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -68,7 +69,7 @@ void PlayerMove::onStart() {
     if (Armor >= 15 && Armor_1) Armor_1->setActive(true);
     if (Armor >= 20 && Armor_2) Armor_2->setActive(true);
     if (WeaponBullet >= 5 && Bullet) Bullet->setActive(true);
-    Cutter = cr::childRef(Armor_0, "Cutter");
+    Cutter = cr::childRef(Armor_0, objects::kCutter);
 
     Damping.frequency = 7;
     Damping.angle = 90;
@@ -231,7 +232,7 @@ void PlayerMove::tilt() {
 }
 
 void PlayerMove::onCollisionBegin(const cr::Contact& contact) {
-    if (contact.other && contact.other->compareTag("Land") && CheckCollision) startSequence(Armor_col());
+    if (contact.other && contact.other->compareTag(tags::kLand) && CheckCollision) startSequence(Armor_col());
 }
 
 cr::Sequence PlayerMove::Armor_col() {
@@ -242,13 +243,19 @@ cr::Sequence PlayerMove::Armor_col() {
 }
 
 void PlayerMove::onTriggerBegin(cr::GameObject& other) {
-    if (!checkTrigger || !other.compareTag("End of level")) return;
+    if (!checkTrigger || !other.compareTag(tags::kFinish)) return;
     if (RB2D) RB2D->setLinearDrag(kBrakingDrag);
     checkTrigger = false;
     if (auto* level = cam ? cam->getComponent<LevelUI>() : nullptr)
         level->EndLevel = true;
     else
         runtime().log().write("error: the car reached the finish but its camera object has no LevelUI");
+}
+
+bool PlayerMove::spendBullet() {
+    if (!(WeaponBullet > 0)) return false;
+    WeaponBullet -= 1;
+    return true;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "actors/targets.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/physics/joints.h"
@@ -16,7 +17,7 @@
 
 namespace game {
 
-class PlayerMove : public cr::Component {
+class PlayerMove : public cr::Component, public Magazine {
 public:
     // --- set in the scene (the upgrades replace some of them at start-up) ---
     float Speed = 0;         // motor speed step per physics step: the acceleration
@@ -56,6 +57,8 @@ public:
     void onFixedStep() override;
     void onCollisionBegin(const cr::Contact& contact) override;
     void onTriggerBegin(cr::GameObject& other) override;
+    // The gun's bullets: one is spent while WeaponBullet is above 0.
+    bool spendBullet() override;
 
     // --- state the code fills itself (reported, not set from data) ---
     cr::Ref<cr::WheelJoint> motor, motor_1;

@@ -1,18 +1,18 @@
 #include "vehicle/weapon.h"
 
-#include "actors/alien_0.h"
+#include "actors/targets.h"
 #include "platform/object.h"
 #include "vehicle/player_move.h"
 
 namespace game {
 
 void Weapon::onTriggerBegin(cr::GameObject& other) {
-    if (other.tag() != "Alien") return;
-    auto* alien = other.getComponent<Alien_0>();  // ragdoll aliens have none and are left alone
-    if (!alien) return;
+    if (!other.compareTag(tags::kAlien)) return;
+    auto* target = other.getComponent<Shootable>();  // ragdoll aliens are not and are left alone
+    if (!target) return;
     for (cr::GameObject* o = &object(); o; o = o->parent())
         if (auto* car = o->getComponent<PlayerMove>()) {
-            alien->takeShot(*car);
+            target->takeShot(*car);
             return;
         }
 }

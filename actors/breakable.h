@@ -1,0 +1,64 @@
+#pragma once
+// Breakable: what a crate and a beam are. One intact body welded to its pieces; frozen until the car comes
+// within `Distance`, it bursts when a weld breaks under force (a crate also when the car's cutter touches
+// it): the picture goes, the intact body's collider becomes a trigger, the pieces fall loose with a break
+// sound drawn once, and a moment later they settle onto the debris layer. Frozen again once the car is far
+// enough past. It never leaves the scene. `Box` and `Beam` (box.h, beam.h) say only how they differ.
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/component.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joints.h"
+#include "platform/ref.h"
+#include "platform/sequence.h"
+
+namespace game {
+
+class Breakable : public cr::Component {
+public:
+    cr::ObjectRef Player;                    // the car
+    float Force = 0;                         // break force of every weld
+    float Distance = 0;                      // the car wakes it from this far ahead
+    std::vector<cr::ObjectRef> Pieces;       // each with its own rigid body ("BoxBroken", "BeamBroken" in scenes)
+    std::vector<cr::Ref<cr::FixedJoint>> FJ; // one weld per piece; an empty slot is a broken weld
+    bool Check = true;                       // not broken yet
+    bool CheckPlayer = false;                // activated
+    bool Destory = false;                    // frozen again behind the car
+    bool TriggerCutter = false;              // the cutter has touched it (kept for good; crates only)
+    std::vector<cr::AudioClipName> Kill;     // break sounds; index 0 is never drawn
+    cr::MixerGroupName SFX;
+    cr::Ref<cr::AudioSource> Murder;
+
+    void onStart() override;
+    void onFrame() override;
+    void onTriggerBegin(cr::GameObject& other) override;
+
+    // The break: picture off, intact collider a trigger, pieces loose and sounding now; on the debris layer
+    // a moment later (0.2 s after a cut, else 1 s).
+    cr::Sequence LayerStop();
+
+protected:
+    struct Kind {
+        const char* what;  // for log lines: "crate", "beam"
+        float leftBehind;  // how far past it (in x) the car must be before it freezes again
+        bool cutBreaks;    // whether the car's cutter breaks it
+    };
+    explicit Breakable(Kind kind) : kind_(kind) {}
+
+    // The intact body's collider, made a trigger when it breaks.
+    virtual cr::Collider* intactCollider() = 0;
+
+private:
+    Kind kind_;
+
+    void weldPieces();
+    bool anyWeldGone() const;
+    void removeWelds();
+    void simulate(bool on);
+    void putOnLayer(int layer);
+};
+
+}  // namespace game
