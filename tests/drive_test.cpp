@@ -1,4 +1,4 @@
-// The car in its real level: set-up from the upgrades, controls, fuel and turbo, armour, the finish,
+// The car on the tests' own proving ground: set-up from the upgrades, controls, fuel and turbo, armour, the finish,
 // dashboard, camera, parallax and slow motion — real scene files, real physics, fixed steps.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,13 @@ namespace {
 
 using game::Save;
 
-class DriveTest : public LevelFixture {};
+class DriveTest : public LevelFixture {
+protected:
+    // The tests' own proving ground under a level's name (the name picks the car and the pay).
+    void loadGround(const std::string& scene, const Save& record = Save{}) {
+        loadLevelAs(scene, "proving_ground", record);
+    }
+};
 
 Save withLevel(int level) {
     Save s;
@@ -27,7 +33,7 @@ Save withLevel(int level) {
 }
 
 TEST_F(DriveTest, DefaultGridOnLevelOneGivesTheStartingCar) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto& p = pm();
     EXPECT_EQ(p.MaxSpeed, 1000);
     EXPECT_EQ(p.PhMat2D->friction(), 0.3f);
@@ -52,7 +58,7 @@ TEST_F(DriveTest, DefaultGridOnLevelOneGivesTheStartingCar) {
 TEST_F(DriveTest, TheDrivenLevelPicksTheRowAndPartsShowByTheirThresholds) {
     struct Case {
         const char* name;
-        const char* scene;  // level_1_1's content under this name
+        const char* scene;  // the proving ground under this name
         int level;
         int row;
         float armor, bullets, turbo;  // written into the row the level uses
@@ -78,7 +84,7 @@ TEST_F(DriveTest, TheDrivenLevelPicksTheRowAndPartsShowByTheirThresholds) {
         s.carSlot(c.row, game::WeaponBullet) = c.bullets;
         s.carSlot(c.row, game::TurboFuel) = c.turbo;
         s.carSlot(c.row, game::MaxSpeed) = 2500;
-        loadLevelAs(c.scene, "level_1_1", s);
+        loadLevelAs(c.scene, "proving_ground", s);
         EXPECT_EQ(pm().MaxSpeed, 2500);
         EXPECT_EQ(object("/Car/Armor_0")->activeSelf(), c.armor0);
         EXPECT_EQ(object("/Car/Armor_1")->activeSelf(), c.armor1);
@@ -92,7 +98,7 @@ TEST_F(DriveTest, TheDrivenLevelPicksTheRowAndPartsShowByTheirThresholds) {
 TEST_F(DriveTest, ASceneOutsideTheTableAtALevelNumberWithoutACarKeepsTheSceneValues) {
     Save s = withLevel(10);
     for (int c = 0; c < game::kCarCount; ++c) s.carSlot(c, game::Fuel) = 100;
-    loadLevelAs("proving", "level_1_1", s);
+    loadLevelAs("proving", "proving_ground", s);
     EXPECT_EQ(pm().Fuel, 10) << "the template's own value";
     EXPECT_EQ(pm().Armor, 5);
     EXPECT_EQ(pm().PhMat2D->friction(), 0.3f) << "the material keeps its own friction";
@@ -100,7 +106,7 @@ TEST_F(DriveTest, ASceneOutsideTheTableAtALevelNumberWithoutACarKeepsTheSceneVal
 }
 
 TEST_F(DriveTest, AStopHandlerClearsOnlyItsOwnDirection) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto& p = pm();
     p.moveOxRight();
     p.moveOxLeft();
@@ -117,7 +123,7 @@ TEST_F(DriveTest, AStopHandlerClearsOnlyItsOwnDirection) {
 }
 
 TEST_F(DriveTest, TheLastDropOfFuelSwitchesBothMotorsOff) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     frames(30);  // settle on the ground
     pm().moveOxRight();
     frames(10);
@@ -134,7 +140,7 @@ TEST_F(DriveTest, TheLastDropOfFuelSwitchesBothMotorsOff) {
 }
 
 TEST_F(DriveTest, TheTurboFiresWhileItHasTurboFuelEvenWithAnEmptyTank) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     frames(30);
     auto& p = pm();
     p.Fuel = 0;
@@ -155,7 +161,7 @@ TEST_F(DriveTest, TheTurboFiresWhileItHasTurboFuelEvenWithAnEmptyTank) {
 }
 
 TEST_F(DriveTest, TurboPlaybackSpeedFollowsTheCarsSpeed) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto& p = pm();
     p.TurboFuel = 50;
     auto* anim = object("/Car/Turbo/Flame")->getComponent<cr::Animator>();
@@ -173,7 +179,7 @@ TEST_F(DriveTest, TurboPlaybackSpeedFollowsTheCarsSpeed) {
 }
 
 TEST_F(DriveTest, DrivingForwardTurnsTheWheelsClockwiseAndClimbsTheFirstHills) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     frames(30);
     pm().moveOxRight();
     frames(60);
@@ -188,7 +194,7 @@ TEST_F(DriveTest, DrivingForwardTurnsTheWheelsClockwiseAndClimbsTheFirstHills) {
 TEST_F(DriveTest, TiltingCarelesslyOverTheJumpTurnsTheCarOver) {
     Save s;
     s.car_0_5 = 100;  // fuel enough to reach the jump
-    loadLevel("level_1_1", s);
+    loadGround("level_1_1", s);
     pm().moveOxRight();
     ASSERT_LT(framesUntil([&] { return car().position().x > 133; }, 60 * 40), 60 * 40) << "the car reaches the lip";
     pm().rotationUp();
@@ -204,7 +210,7 @@ TEST_F(DriveTest, ThePickupDrivesTooAndTakesItsOwnRow) {
     s.level = 4;
     s.car_1_0 = 1500;  // the pickup's motor
     s.car_1_5 = 30;
-    loadLevelAs("level_2_1", "level_1_1", s, [](std::string text) {
+    loadLevelAs("level_2_1", "proving_ground", s, [](std::string text) {
         const std::string retro = "\"cars/retro\"";
         text.replace(text.find(retro), retro.size(), "\"cars/pickup\"");
         return text;
@@ -222,7 +228,7 @@ TEST_F(DriveTest, ThePickupDrivesTooAndTakesItsOwnRow) {
 }
 
 TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     frames(30);
     auto& p = pm();
     p.motor->setUseMotor(false);
@@ -236,7 +242,7 @@ TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
 }
 
 TEST_F(DriveTest, AWreckedCarLosesDriveAndTurboEveryFrame) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto& p = pm();
     p.Armor = 0;
     p.moveOxRight();
@@ -258,7 +264,7 @@ TEST_F(DriveTest, GroundHitsCostOneArmourPerTwoSecondGuard) {
     };
     for (const Case& c : {Case{1.0, 1}, Case{2.5, 2}}) {
         SCOPED_TRACE(c.secondsBetween);
-        loadLevel("level_1_1");
+        loadGround("level_1_1");
         frames(30);
         ASSERT_EQ(pm().Armor, 5) << "landing on the wheels costs nothing";
         placeCar(8, 2.5f, 180);
@@ -273,7 +279,7 @@ TEST_F(DriveTest, GroundHitsCostOneArmourPerTwoSecondGuard) {
 }
 
 TEST_F(DriveTest, TheFinishIsRegisteredOnce) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     frames(10);
     auto* finish = scene().findWithTag("End of level");
     const float x = finish->position().x, y = finish->position().y + 1.0f;  // the flag stands on the ground
@@ -291,7 +297,7 @@ TEST_F(DriveTest, TheFinishIsRegisteredOnce) {
 }
 
 TEST_F(DriveTest, TheCameraFollowsTheFurthestPointAndTheHeight) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto& camera = *object("/Main Camera");
     placeCar(10, 1);
     frames(1);
@@ -307,7 +313,7 @@ TEST_F(DriveTest, TheCameraFollowsTheFurthestPointAndTheHeight) {
 }
 
 TEST_F(DriveTest, TheTurboZoomFiresEverySecondFrame) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto& cam = *scene().findComponent<game::Camera>();
     pm().TurboFuel = 100;
     pm().TurboUp();
@@ -320,7 +326,7 @@ TEST_F(DriveTest, TheTurboZoomFiresEverySecondFrame) {
 }
 
 TEST_F(DriveTest, ParallaxLayersWrapHalfALayerEarly) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     auto* layer = scene().find("Hills")->getComponent<game::ParallaxEffect>();
     auto& camera = *object("/Main Camera");
     ASSERT_GT(layer->length, 0);
@@ -339,7 +345,7 @@ TEST_F(DriveTest, ParallaxLayersWrapHalfALayerEarly) {
 }
 
 TEST_F(DriveTest, ASlowMotionZoneWorksOnce) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     frames(5);
     auto* zone = scene().find("SlowMo");
     ASSERT_NE(zone, nullptr);
@@ -360,7 +366,7 @@ TEST_F(DriveTest, ASlowMotionZoneWorksOnce) {
 }
 
 TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
-    loadLevel("level_1_1");
+    loadGround("level_1_1");
     body().setSimulated(false);  // held still: speed 0
     auto* speed = object("/Screen/Dashboard/Speed/Needle");
     const float sceneAngle = speed->rotation();
@@ -385,7 +391,7 @@ TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     Save s;
     s.car_0_7 = 10;
     s.car_0_4 = 15;
-    loadLevel("level_1_1", s);
+    loadGround("level_1_1", s);
     frames(36);
     EXPECT_EQ(pm().RotCutter, 360);
     EXPECT_NEAR(object("/Car/Armor_0/Cutter")->rotation(), 360, 1e-3);

@@ -1,4 +1,4 @@
-// Crates, beams and barrels on the proving ground (level_1_1 without its actors) with real physics:
+// Crates, beams and barrels on the tests' proving ground with real physics:
 // crates and beams asleep until the car is near and frozen again behind it, burst by the car, the cutter
 // or a blast; barrels set off once by the car or a "BoxMask" object, pushing crate pieces and aliens
 // around them.
@@ -26,7 +26,7 @@ using game::Beam;
 using game::Box;
 using game::Save;
 
-// Ground of level_1_1 is flat at 0 up to x = 30. Heights of the origins above it.
+// The proving ground is flat at 0 up to x = 30. Heights of the origins above it.
 constexpr float kCrateClearance = 0.51f;
 constexpr float kBeamClearance = 0.16f;
 constexpr float kBarrelClearance = 0.51f;
@@ -39,7 +39,7 @@ Save withArmour(float armour) {
 
 class PropsTest : public LevelFixture {
 protected:
-    // level_1_1 with the given objects (JSON, each followed by a comma) added to its list.
+    // The proving ground with the given objects (JSON, each followed by a comma) added to its list.
     void loadWith(const std::string& objects, const Save& record = Save{}) {
         loadLevelAs("level_props", "proving_ground", record, [&](std::string text) {
             const std::string anchor = R"({"template": "level_screen"})";

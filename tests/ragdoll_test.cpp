@@ -1,4 +1,4 @@
-// The ragdoll soldier alien and its spawner in a copy of level_1_1: real runtime, real physics, 1/60 s frames.
+// The ragdoll soldier alien and its spawner on the tests' proving ground: real runtime, real physics, 1/60 s frames.
 // The car rests at x = 5 on flat ground; the soldier stands at x = 20 unless a test puts it elsewhere.
 #include <algorithm>
 #include <cmath>
@@ -20,12 +20,12 @@ constexpr float kStandHeight = 0.95f;  // the torso's centre above flat ground
 
 class RagdollTest : public crtest::LevelFixture {
 protected:
-    // level_1_1 with extra objects in its list.
+    // The proving ground (under level_1_1's name) with extra objects in its list.
     void loadWith(const std::string& entries) {
         loadLevelAs("level_1_1", "proving_ground", game::Save{}, [&](std::string text) {
             const std::string anchor = "{\"template\": \"level_screen\"}";
             const auto at = text.find(anchor);
-            if (at == std::string::npos) ADD_FAILURE() << "level_1_1 has no screen entry to insert before";
+            if (at == std::string::npos) ADD_FAILURE() << "the proving ground has no screen entry to insert before";
             return text.insert(at, entries + ",\n    ");
         });
     }

@@ -1,4 +1,4 @@
-// The walking alien on a copy of level_1_1 with real physics: asleep until the car is near, walking
+// The walking alien on the tests' proving ground with real physics: asleep until the car is near, walking
 // towards it, killed by a strike, a broken limb, the gun or the cutter, falling apart onto the dead and
 // debris layers, and frozen again once the car is well past. Also the car's side: the gun zone and the
 // blade's sound.
@@ -23,12 +23,12 @@ namespace {
 using game::Alien_0;
 using game::Save;
 
-// Ground of level_1_1 is flat at 0 up to x = 30; the walker's origin stands 0.62 m above the ground.
+// The proving ground is flat at 0 up to x = 30; the walker's origin stands 0.62 m above the ground.
 constexpr float kClearance = 0.62f;
 
 class WalkerTest : public LevelFixture {
 protected:
-    // level_1_1 with walkers at the given x, each standing its clearance above the ground there; `extra` is
+    // The proving ground with walkers at the given x, each standing its clearance above the ground there; `extra` is
     // added to each template use (a "set", say).
     void loadWithWalkers(const std::vector<float>& xs, const Save& record = Save{}, const std::string& extra = "") {
         loadLevelAs("level_walker", "proving_ground", record, [&](std::string text) {

@@ -118,12 +118,12 @@ def outline(shape, start, end, jumps, spans=()):
     return points
 
 
-def scene(name, with_actors=True, with_features=True, length=None):
+def scene(name):
     car, backdrop, terrain = LEVELS[name]
-    length, seed, jumps = length or terrain["length"], terrain.get("seed"), terrain["jumps"]
+    length, seed, jumps = terrain["length"], terrain.get("seed"), terrain["jumps"]
     hills = level_1_1 if seed is None else make_shape(length, seed, terrain["amplitude"], terrain["wavelength"], jumps)
-    spans = feature_spans(name) if with_features else []
-    shape = (lambda x: hills(x) + feature_height(name, x)) if with_features else hills
+    spans = feature_spans(name)
+    shape = lambda x: hills(x) + feature_height(name, x)
     look = WORLD_LOOK[int(name[6])]
     objects = [
         {"template": "level_camera", "set": {"Sky/SpriteRenderer.sprite": look["sky"],
@@ -143,7 +143,7 @@ def scene(name, with_actors=True, with_features=True, length=None):
                         "comment": "A jump: time runs at half speed while the car flies through here.",
                         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 14]},
                                        {"type": "SlowMo", "SlowMoTrue": 0.5}]})
-    for kind, x in actor_placements(name, length, jumps, seed, spans) if with_actors else []:
+    for kind, x in actor_placements(name, length, jumps, seed, spans):
         scale = ACTOR_SCALE.get(kind, 1)
         clearance = ACTORS[kind][0] * scale
         entry = {"template": kind, "position": [x, round(shape(x) + clearance, 2)]}
@@ -167,11 +167,6 @@ def scene(name, with_actors=True, with_features=True, length=None):
     return {"comment": f"Level {name[6]}-{name[8]}: the car {car}, {length} m to the finish, jumps at {jumps_text}. "
                        "Written by tools/make_levels.py.",
             "objects": objects}
-
-
-# Tests put the actors they need on level_1_1's ground without the level's own actors.
-PROVING_GROUND = os.path.join(ROOT, "tests", "data", "scenes", "proving_ground.json")
-PROVING_GROUND_LENGTH = 420
 
 
 MAP = os.path.join(ROOT, "assets", "scenes", "Map.json")
@@ -236,14 +231,6 @@ def main():
         with open(path, "w", encoding="utf-8") as f:
             json.dump(scene(name), f, ensure_ascii=False)
         paths.append(path)
-    if "level_1_1" in names:
-        # The tests' ground keeps its own length whatever the first level's becomes.
-        ground = scene("level_1_1", with_actors=False, with_features=False, length=PROVING_GROUND_LENGTH)
-        ground["comment"] = "level_1_1 without its actors, for tests. Written by tools/make_levels.py."
-        os.makedirs(os.path.dirname(PROVING_GROUND), exist_ok=True)
-        with open(PROVING_GROUND, "w", encoding="utf-8") as f:
-            json.dump(ground, f, ensure_ascii=False)
-        paths.append(PROVING_GROUND)
     subprocess.check_call([sys.executable, os.path.join(os.path.dirname(__file__), "jsonfmt.py"), *paths])
 
 
