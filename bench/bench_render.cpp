@@ -1,8 +1,8 @@
 // Cost of drawing a level-sized scene off-screen at 1280 × 720 (SDL's software renderer, as the headless
 // "shot" uses): a few hundred sprites, a 300 m terrain, parallax layers and an in-level UI, with the camera
 // driving along the level. Prints the cold first frame (every sprite rasterised) and the median and p99
-// of warm frames; then the time from process start to the first frame of the game binary on the Demo
-// scene (headless, one frame, with and without drawing it).
+// of warm frames; then the time from process start to the first frame of the game binary on its main menu
+// (headless, one frame, with and without drawing it).
 // Usage: bench_render [frames]   (default 600)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,7 +283,7 @@ void benchStartUp(const fs::path& root, const char* self) {
     }
     const fs::path script = root / "shot.txt";
     std::ofstream(script) << "0 shot " << (root / "first.png").string() << "\n";
-    const std::vector<std::string> base{"--headless", "--scene", "Demo", "--frames", "1", "--data-dir", (root / "run").string()};
+    const std::vector<std::string> base{"--headless", "--scene", "Main", "--frames", "1", "--data-dir", (root / "run").string()};
     std::vector<std::string> drawn = base;
     drawn.insert(drawn.end(), {"--script", script.string()});
     runOnce(binary, base);  // warms the file cache
@@ -292,7 +292,7 @@ void benchStartUp(const fs::path& root, const char* self) {
         plain.push_back(runOnce(binary, base));
         shot.push_back(runOnce(binary, drawn));
     }
-    std::printf("start to first frame, Demo, headless   median %7.1f ms   (process start to exit, 15 runs)\n",
+    std::printf("start to first frame, Main, headless   median %7.1f ms   (process start to exit, 15 runs)\n",
                 summarise(plain).median);
     std::printf("start to first drawn frame (PNG)       median %7.1f ms   (the same with 'shot' at frame 0)\n",
                 summarise(shot).median);

@@ -16,6 +16,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "support/run_binary.h"
+#include "support/test_assets.h"
 #include "support/test_runtime.h"
 
 namespace {
@@ -50,7 +51,10 @@ class DemoShot : public ::testing::Test {
 protected:
     void SetUp() override {
         // Where the layout puts each label, and its colour, from the scene itself.
-        auto runtime = crtest::makeRuntime(crtest::testConfig(dir_.path() / "layout"));
+        const auto assets = crtest::assetsWithTestScenes(dir_.path());
+        auto config = crtest::testConfig(dir_.path() / "layout");
+        config.assetDir = assets;
+        auto runtime = crtest::makeRuntime(config);
         ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
         runtime->frame(1.0 / 60);
         for (const Label& l : kLabels) {
@@ -67,9 +71,9 @@ protected:
         for (const Label& l : kLabels) script += std::string("0 set ") + l.path + "/Text.text \"\"\n";
         script += "1 shot " + (dir_.path() / "blank.png").string() + "\n";
         crtest::writeFile(dir_.path() / "script.txt", script);
-        const crtest::BinaryRun run = crtest::runBinary(
-            "--headless --scene Demo --frames 2 --data-dir " + crtest::shellQuote((dir_.path() / "data").string()) +
-            " --script " + crtest::shellQuote((dir_.path() / "script.txt").string()));
+        const crtest::BinaryRun run =
+            crtest::runGameOn(assets, {"--headless", "--scene", "Demo", "--frames", "2", "--data-dir",
+                                       (dir_.path() / "data").string(), "--script", (dir_.path() / "script.txt").string()});
         ASSERT_EQ(run.status, 0) << run.output;
         std::string error;
         full_ = cr::readPng(dir_.path() / "full.png", error);

@@ -1,7 +1,9 @@
-// The runner's `press` and `release` script actions, through the game binary and its test scene UiTest.
+// The runner's `press` and `release` script actions, through the game's own command-line run (in process, so
+// that it can read the tests' scene UiTest).
 #include <gtest/gtest.h>
 
 #include "support/run_binary.h"
+#include "support/test_assets.h"
 #include "support/test_runtime.h"
 
 namespace crtest {
@@ -11,9 +13,9 @@ class UiRunnerTest : public ::testing::Test {
 protected:
     BinaryRun run(const std::string& script) {
         writeFile(dir_.path() / "script.txt", script);
-        return runBinary("--headless --scene UiTest --frames 8 --data-dir " + shellQuote((dir_.path() / "data").string()) +
-                         " --script " + shellQuote((dir_.path() / "script.txt").string()) + " --report " +
-                         shellQuote(report()));
+        return runGameOn(assetsWithTestScenes(dir_.path()),
+                         {"--headless", "--scene", "UiTest", "--frames", "8", "--data-dir", (dir_.path() / "data").string(),
+                          "--script", (dir_.path() / "script.txt").string(), "--report", report()});
     }
     std::string report() const { return (dir_.path() / "report.json").string(); }
 
