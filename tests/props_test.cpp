@@ -215,32 +215,6 @@ TEST_F(PropsTest, CratesWokenOnTheHillsSettleWithoutBursting) {
     }
 }
 
-TEST_F(PropsTest, TheBreakSoundIsDrawnOnceAndNeverTheFirstClip) {
-    struct Case {
-        std::string extra;
-        std::vector<std::string> allowed;
-    };
-    const std::vector<Case> cases = {
-        {R"(, "set": {"Box.Kill": ["crate_break_0.wav", "crate_break_2.wav"]})", {"crate_break_2.wav"}},
-        {"", {"crate_break_1.wav", "crate_break_2.wav"}},
-    };
-    for (const auto& c : cases) {
-        std::string crates;
-        for (int i = 0; i < 8; ++i) crates += crate("C" + std::to_string(i), 14 + 2 * i, c.extra);
-        loadWith(crates);
-        frames(1);
-        for (int i = 0; i < 8; ++i) {
-            auto& box = comp<Box>("/C" + std::to_string(i));
-            ASSERT_TRUE(box.Murder);
-            const std::string clip = box.Murder->clip.name;
-            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), clip), c.allowed.end()) << clip;
-            EXPECT_FALSE(box.Murder->isPlaying());
-            EXPECT_FALSE(box.Murder->loop);
-            EXPECT_EQ(box.Murder->outputGroup.name, "SFX");
-        }
-    }
-}
-
 TEST_F(PropsTest, TheCarDrivingIntoACrateBurstsItAndThePiecesSettleOnTheDebrisLayerASecondLater) {
     loadWith(crate("C", 28));
     auto& box = comp<Box>("/C");

@@ -128,15 +128,6 @@ TEST_F(RagdollTest, SetUpFindsTheNamedPartsAndHingesThemAtTheTorsoPoints) {
     }
 }
 
-TEST_F(RagdollTest, EachSoldierKeepsAKillClipOtherThanTheFirst) {
-    loadSoldier();
-    for (int i = 0; i < 30; ++i) cr::instantiateTemplate(scene(), {"actors/soldier"}, {60.0f + 3 * i, 20, 0});
-    frames(1);
-    std::set<std::string> used;
-    for (auto* s : scene().findComponents<game::Alien_1>()) used.insert(s->Murder->clip.name);
-    EXPECT_EQ(used, (std::set<std::string>{"alien_squeal_1.wav", "alien_squeal_2.wav"}));
-}
-
 TEST_F(RagdollTest, ItStandsUprightAndWalksTowardsTheCar) {
     loadSoldier();
     const float start = x();

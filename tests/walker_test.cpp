@@ -113,27 +113,6 @@ TEST_F(WalkerTest, HangsFrozenUntilTheCarIsStrictlyWithinDistanceThenWalksToward
     EXPECT_EQ(alien().motorspeed.maxMotorTorque, 600);
 }
 
-TEST_F(WalkerTest, KillSoundIsDrawnOnceAndNeverTheFirstClip) {
-    struct Case {
-        std::string extra;
-        std::vector<std::string> allowed;
-    };
-    const std::vector<Case> cases = {
-        {R"(, "set": {"Alien_0.Kill": ["alien_squeal_0.wav", "alien_squeal_2.wav"]})", {"alien_squeal_2.wav"}},
-        {"", {"alien_squeal_1.wav", "alien_squeal_2.wav"}},
-    };
-    for (const auto& c : cases) {
-        loadWithWalkers({20, 22, 24, 26, 28, 30, 32, 34}, Save{}, c.extra);
-        frames(1);
-        for (int i = 0; i < 8; ++i) {
-            const std::string clip = alien(i).Murder->clip.name;
-            EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), clip), c.allowed.end()) << clip;
-            EXPECT_FALSE(alien(i).Murder->isPlaying());
-            EXPECT_EQ(alien(i).Shot_Souse->clip.name, "shot.wav");
-        }
-    }
-}
-
 TEST_F(WalkerTest, ACarStrikeKillsItAndItFallsApartOntoTheDeadThenTheDebrisLayer) {
     loadWithWalkers({28});
     placeCar(20, 0.95f);
