@@ -25,6 +25,7 @@
 #endif
 
 #include "app/game_components.h"
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/render/offscreen.h"
@@ -130,7 +131,7 @@ Drive drive(const std::string& scene, double seconds, bool render, const fs::pat
     }
     std::unique_ptr<cr::OffscreenRenderer> renderer;
     if (render) renderer = std::make_unique<cr::OffscreenRenderer>(runtime, 1280, 720);
-    auto* car = runtime.activeScene()->findWithTag("Car")->getComponent<game::PlayerMove>();
+    auto* car = runtime.activeScene()->findWithTag(game::tags::kCar)->getComponent<game::PlayerMove>();
     car->moveOxRight();
     out.frames = static_cast<int>(seconds * 60);
     runtime.timings().reset();

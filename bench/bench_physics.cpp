@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/names.h"
 #include "platform/physics/physics_layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
@@ -46,7 +47,8 @@ constexpr float kAhead = 20, kBehind = 10, kStruck = 2.5f;  // struck: just befo
 constexpr float kWheelSpeed = -1080;  // deg/s: clockwise, forward
 constexpr float kWheelTorque = 400;
 constexpr float kWeldBreak = 400, kLimbBreak = 500;
-constexpr int kCar = 8, kGround = 9, kAlien = 10, kProps = 11, kDebris = 13, kDeadAlien = 16;
+constexpr int kCar = 8, kGround = 9, kAlien = 10, kProps = 11, kDebris = game::layers::kDebris,
+              kDeadAlien = game::layers::kDeadAlien;
 
 float terrainHeight(float x) { return 2.0f * std::sin(x / 35.0f) + 0.8f * std::sin(x / 11.0f); }
 

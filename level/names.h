@@ -22,6 +22,7 @@ inline constexpr int kDeadAlien = 16;  // a dead alien's parts before they settl
 
 namespace objects {
 inline constexpr char kMainCamera[] = "Main Camera";  // carries the save store in every scene
+inline constexpr char kLand[] = "Land";               // a level's ground
 inline constexpr char kCutter[] = "Cutter";           // the blade, a child of the car's armour
 inline constexpr char kWeapon[] = "Weapon";           // the gun, a child of the car
 }  // namespace objects

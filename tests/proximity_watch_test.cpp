@@ -3,6 +3,7 @@
 // car.x > x − Distance, a soldier spawner once car.x > x − MaxDist. Real runtime, real physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "actors/alien_0.h"
@@ -75,6 +76,30 @@ TEST_F(ProximityWatchTest, ActorsAlreadyWithinReachAtTheStartKeepTheirStep) {
     EXPECT_FALSE(scene().find("W")->getComponent<game::Alien_0>()->frameStepHeld());
     EXPECT_TRUE(scene().find("C")->getComponent<game::Box>()->CheckPlayer);
     EXPECT_TRUE(scene().find("W")->getComponent<game::Alien_0>()->CheckPlayer);
+}
+
+TEST_F(ProximityWatchTest, WithoutACarEachActorSaysSoAndStaysFrozen) {
+    loadLevelAs("level_watch", "proving_ground", game::Save{}, [&](std::string text) {
+        // The car stays (the screen's buttons name it) but is no longer tagged as the car.
+        const std::string car = R"("template": "cars/retro",)";
+        text.replace(text.find(car) + car.size(), 0, R"( "tag": "Parked",)");
+        const std::string anchor = R"({"template": "level_screen"})";
+        return text.replace(text.find(anchor), 0, use("crate", "C", 20, 0.51f) + use("walker", "W", 24, 0.66f) +
+                                                      use("barrel", "B", 28, 0.5f));
+    });
+    ASSERT_EQ(scene().findWithTag("Car"), nullptr);
+    frames(30);
+    const auto& lines = runtime->log().lines();
+    for (const char* said : {"crate 'C' finds no car", "walking alien 'W' finds no car", "barrel 'Drum' finds no car"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(said) != std::string::npos; }))
+            << said;
+    const auto& crate = *scene().find("C")->getComponent<game::Box>();
+    const auto& walker = *scene().find("W")->getComponent<game::Alien_0>();
+    EXPECT_FALSE(crate.CheckPlayer);
+    EXPECT_FALSE(walker.CheckPlayer);
+    EXPECT_FALSE(crate.Player);
+    EXPECT_FALSE(scene().find("C")->getComponent<cr::RigidBody>()->isSimulated()) << "frozen where the scene put it";
 }
 
 }  // namespace

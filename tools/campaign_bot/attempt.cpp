@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "level/level_ui.h"
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime.h"
@@ -63,7 +64,7 @@ Attempt playAttempt(cr::Runtime& runtime, Style style, const AttemptLimits& limi
     runtime.frame(kFrame);  // start-up steps
     auto* level = scene->findComponent<game::LevelUI>();
     auto* store = scene->findComponent<game::SaveLoad>();
-    cr::GameObject* carObject = scene->findWithTag("Car");
+    cr::GameObject* carObject = scene->findWithTag(game::tags::kCar);
     auto* car = carObject ? carObject->getComponent<game::PlayerMove>() : nullptr;
     if (!level || !store || !car) {
         a.reason = "No level";

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/game_components.h"
+#include "level/names.h"
 #include "platform/prefs.h"
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
@@ -23,7 +24,7 @@ std::string storedRecord(cr::Runtime& runtime) { return runtime.prefs().get(game
 int storedLevel(cr::Runtime& runtime) { return game::readSaveJson(storedRecord(runtime)).record.level; }
 int32_t storedMoney(cr::Runtime& runtime) { return game::readSaveJson(storedRecord(runtime)).record.money; }
 
-bool inGarage(cr::Runtime& runtime) { return runtime.activeScene() && runtime.activeScene()->name() == "Garage"; }
+bool inGarage(cr::Runtime& runtime) { return runtime.activeScene() && runtime.activeScene()->name() == game::scenes::kGarage; }
 
 std::string boughtText(const std::vector<std::string>& bought) {
     if (bought.empty()) return "-";
@@ -74,7 +75,7 @@ CampaignResult playCampaign(const CampaignOptions& options) {
     CampaignResult result;
     Game game(options.dataDir, options.seed);
     cr::Runtime& runtime = *game.runtime;
-    if (!runtime.loadScene("Garage")) {
+    if (!runtime.loadScene(game::scenes::kGarage)) {
         result.stopped = "the garage does not load";
         return result;
     }
@@ -137,7 +138,7 @@ Attempt playFromRecord(const std::string& recordText, Style style, bool buyAll, 
     cr::Runtime& runtime = *game.runtime;
     runtime.prefs().set(game::SaveLoad::kKey, recordText);
     Attempt a;
-    if (!runtime.loadScene("Garage")) {
+    if (!runtime.loadScene(game::scenes::kGarage)) {
         a.reason = "No garage";
         return a;
     }

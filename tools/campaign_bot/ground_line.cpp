@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/physics/collider.h"
 #include "platform/scene.h"
@@ -10,7 +11,7 @@
 namespace bot {
 
 GroundLine::GroundLine(const cr::Scene& level) {
-    const cr::GameObject* land = level.find("Land");
+    const cr::GameObject* land = level.find(game::objects::kLand);
     const auto* chain = land ? land->getComponent<cr::EdgeChainCollider>() : nullptr;
     if (!chain) return;
     const cr::Vec3 at = land->position();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "level/names.h"
 #include "platform/object.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/runtime.h"
@@ -32,7 +33,7 @@ cr::Button* buttonAt(cr::Scene& level, const char* path) {
 const char* styleName(Style style) { return style == Style::Tilting ? "tilting" : "no-tilt"; }
 
 Pilot::Pilot(cr::Scene& level, Style style) : style_(style), ground_(level) {
-    carObject_ = level.findWithTag("Car");
+    carObject_ = level.findWithTag(game::tags::kCar);
     car_ = carObject_ ? carObject_->getComponent<game::PlayerMove>() : nullptr;
     body_ = carObject_ ? carObject_->getComponent<cr::RigidBody>() : nullptr;
     gas_ = buttonAt(level, "/Screen/Gas");
