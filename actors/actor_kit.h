@@ -16,6 +16,9 @@
 
 namespace game::kit {
 
+// A cut alien's parts lie on the dead-alien layer this long before they settle onto the debris layer.
+inline constexpr float kCutSettleSeconds = 0.3f;
+
 // Draws the actor's kill (or break) clip once: Kill[r] with r from 1 to n − 1, so the first clip of the list
 // is never used. With fewer than two clips an error names the actor and the clip stays empty.
 cr::AudioClipName pickKillClip(cr::Component& actor, const std::vector<cr::AudioClipName>& kill,

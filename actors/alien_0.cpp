@@ -15,7 +15,6 @@ namespace game {
 
 namespace {
 constexpr char kWhat[] = "walking alien";
-constexpr float kCutterSettleSeconds = 0.3f;
 }  // namespace
 
 void Alien_0::onStart() {
@@ -126,7 +125,7 @@ cr::Sequence Alien_0::Cutter() {
     checkTrigger = false;
     putOnLayer(layers::kDeadAlien);
     limp();
-    co_await cr::WaitSeconds{kCutterSettleSeconds};
+    co_await cr::WaitSeconds{kit::kCutSettleSeconds};
     putOnLayer(layers::kDebris);
 }
 

@@ -12,7 +12,6 @@ namespace game {
 
 namespace {
 constexpr char kWhat[] = "ragdoll alien";
-constexpr float kCutterSettleSeconds = 0.3f;
 // The walking drive: 600 deg/s with up to 600 N·m.
 constexpr cr::JointMotor kWalkMotor{600, 600};
 
@@ -117,7 +116,7 @@ cr::Sequence Alien_1::Cutter() {
     setRagdollLayer(layers::kDeadAlien);
     checkTrigger = false;
     limp();
-    co_await cr::WaitSeconds{kCutterSettleSeconds};
+    co_await cr::WaitSeconds{kit::kCutSettleSeconds};
     setRagdollLayer(layers::kDebris);
 }
 
