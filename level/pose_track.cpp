@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-constexpr double kTimeUnits = 1000;     // per second
+constexpr double kTimeUnits = 6000;     // per second: a frame of 1/60 s is exactly 100
 constexpr double kLengthUnits = 1000;   // per metre
 constexpr double kAngleUnits = 10;      // per degree
 constexpr double kMaxUnits = 1e12;      // a hostile value stays a number the decoder takes back

@@ -2,8 +2,8 @@
 // The car's pose through a recorded attempt, for the ghost of the best run: every kInterval seconds of
 // game time the body's position and rotation and each wheel's turn. Turns are kept unwrapped (a spinning
 // wheel counts on past 360°), so a sample in between never seems to turn back. Stored in a recording as
-// a section of whole milliseconds, millimetres and tenths of a degree, each a small difference from the
-// sample before, about ten bytes a sample.
+// a section of 1/6000 s, millimetres and tenths of a degree, each a small difference from the sample
+// before, about ten bytes a sample.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +28,7 @@ struct DecodedPoses;
 // Samples are kept in the stored units, so a track read back is the one written, to the bit.
 class PoseTrack {
 public:
-    static constexpr double kInterval = 0.2;  // seconds of game time between samples
+    static constexpr double kInterval = 0.1;  // seconds of game time between samples (five physics steps)
     static constexpr uint32_t kMaxWheels = 8;
 
     explicit PoseTrack(uint32_t wheels = 0) : wheelCount_(wheels) {}
@@ -49,7 +49,7 @@ public:
 private:
     size_t stride() const { return 4 + wheelCount_; }
     uint32_t wheelCount_;
-    std::vector<int64_t> units_;  // per sample: ms, mm x, mm y, tenths of a degree body, then each wheel
+    std::vector<int64_t> units_;  // per sample: 1/6000 s, mm x, mm y, tenths of a degree body, then each wheel
 };
 
 struct DecodedPoses {
