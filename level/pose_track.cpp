@@ -52,7 +52,7 @@ public:
     int64_t delta() {  // one step of a value: never more than the whole range
         const uint64_t v = varint();
         const int64_t d = static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
-        if (d > 2 * kMaxUnits || d < -2 * kMaxUnits) throw Broken("a step is out of range");
+        if (d > 4 * kMaxUnits || d < -4 * kMaxUnits) throw Broken("a step is out of range");
         return d;
     }
     bool done() const { return at_ == bytes_.size(); }
@@ -61,6 +61,14 @@ private:
     const std::string& bytes_;
     size_t at_ = 0;
 };
+
+// A value as the two samples before it would have it go on (the same step again): what is stored is only
+// how far it strays from that, mostly a byte for a car in steady motion.
+int64_t predicted(const std::vector<int64_t>& units, size_t i, size_t stride) {
+    if (i < stride) return 0;
+    if (i < 2 * stride) return units[i - stride];
+    return 2 * units[i - stride] - units[i - 2 * stride];
+}
 
 // The turn closest to `previous` that reads as `raw` on a dial.
 float unwrapped(float previous, float lastRaw, float raw) {
@@ -123,7 +131,7 @@ std::string PoseTrack::encode() const {
     std::string out;
     putVarint(out, wheelCount_);
     putVarint(out, size());
-    for (size_t i = 0; i < units_.size(); ++i) putSigned(out, units_[i] - (i >= stride() ? units_[i - stride()] : 0));
+    for (size_t i = 0; i < units_.size(); ++i) putSigned(out, units_[i] - predicted(units_, i, stride()));
     return out;
 }
 
@@ -138,7 +146,7 @@ DecodedPoses PoseTrack::decode(const std::string& bytes) {
         if (samples > kMaxSamples || samples * stride > bytes.size()) throw Broken("the sample count is out of range");
         track.units_.reserve(samples * stride);
         for (size_t i = 0; i < samples * stride; ++i) {
-            const int64_t v = r.delta() + (i >= stride ? track.units_[i - stride] : 0);
+            const int64_t v = r.delta() + predicted(track.units_, i, stride);
             if (v > kMaxUnits || v < -kMaxUnits) throw Broken("a value is out of range");
             if (i % stride == 0 && (v < 0 || (i >= stride && v < track.units_[i - stride])))
                 throw Broken("its times run backwards");
@@ -186,7 +194,7 @@ void PoseSampler::frame(double seconds, PoseTrack& track, bool force) {
         for (size_t i = 0; i < wheels_.size(); ++i) current_.wheels[i] = unwrapped(current_.wheels[i], raw_[i + 1], raw[i + 1]);
     }
     raw_ = std::move(raw);
-    const bool due = seconds - lastSample_ >= PoseTrack::kInterval - 1e-9 || (force && seconds > lastSample_);
+    const bool due = seconds - lastSample_ >= PoseTrack::kInterval - 1e-4 || (force && seconds > lastSample_);
     if (sampled_ && !due) return;
     current_.x = car->position().x;
     current_.y = car->position().y;

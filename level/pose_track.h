@@ -2,8 +2,8 @@
 // The car's pose through a recorded attempt, for the ghost of the best run: every kInterval seconds of
 // game time the body's position and rotation and each wheel's turn. Turns are kept unwrapped (a spinning
 // wheel counts on past 360°), so a sample in between never seems to turn back. Stored in a recording as
-// a section of 1/6000 s, millimetres and tenths of a degree, each a small difference from the sample
-// before, about ten bytes a sample.
+// a section of 1/6000 s, millimetres and tenths of a degree, each the small difference from where the two
+// samples before would put it, about seven bytes a sample.
 #include <cstdint>
 #include <optional>
 #include <string>
