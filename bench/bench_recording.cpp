@@ -2,7 +2,8 @@
 // SECONDS of game time (the pedal held, a tilt tapped twice a second) on a runtime without the run
 // recorder, on one with it, and on one with it and the ghost of an earlier drive beside the car, several
 // rounds each, and prints the best real time per frame of each, the differences, and the size of the
-// recording it wrote and of its pose section. Usage: bench_recording [SECONDS] [ROUNDS]
+// recording it wrote and of its pose section. With "render", every frame is also drawn off-screen at
+// 1280 × 720 (the ghost's pictures then count too). Usage: bench_recording [SECONDS] [ROUNDS] [render]
 // Instruction counts per frame of each: bench/recording_instructions.sh (callgrind, inclusive counts of
 // framesWithoutRecorder, framesRecording and framesWithGhost).
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/game_components.h"
 #include "level/attempt_tape.h"
 #include "level/level_ui.h"
 #include "platform/platform_setup.h"
 #include "platform/prefs.h"
+#include "platform/render/offscreen.h"
 #include "platform/runner/headless.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -27,22 +30,26 @@ namespace {
 
 enum class Mode { Bare, Recorder, Ghost };
 
+std::unique_ptr<cr::OffscreenRenderer> renderer;  // drawing each frame too, when asked
+
 void play(cr::Runtime& runtime, cr::Button& tilt, int frames) {
     for (int f = 0; f < frames; ++f) {
         if (f % 30 == 0) tilt.press();
         if (f % 30 == 10) tilt.release();
         runtime.frame(1.0 / 60.0);
+        if (renderer) renderer->render(runtime.activeScene());
     }
 }
-// One function per mode, so that callgrind counts each on its own.
-[[gnu::noinline]] void framesWithoutRecorder(cr::Runtime& r, cr::Button& tilt, int frames) { play(r, tilt, frames); }
-[[gnu::noinline]] void framesRecording(cr::Runtime& r, cr::Button& tilt, int frames) { play(r, tilt, frames); }
-[[gnu::noinline]] void framesWithGhost(cr::Runtime& r, cr::Button& tilt, int frames) { play(r, tilt, frames); }
+// One function per mode, so that callgrind counts each on its own (noipa: never merged, never inlined).
+[[gnu::noipa]] void framesWithoutRecorder(cr::Runtime& r, cr::Button& tilt, int frames) { play(r, tilt, frames); }
+[[gnu::noipa]] void framesRecording(cr::Runtime& r, cr::Button& tilt, int frames) { play(r, tilt, frames); }
+[[gnu::noipa]] void framesWithGhost(cr::Runtime& r, cr::Button& tilt, int frames) { play(r, tilt, frames); }
 
 bool ghostShown = false;
 
 // `best`: a recording kept as the level's best run, which the level shows as the ghost (Mode::Ghost).
-double drive(Mode mode, int frames, const std::filesystem::path& data, const std::filesystem::path& best = {}) {
+double drive(Mode mode, int frames, const std::filesystem::path& data, bool draw,
+             const std::filesystem::path& best = {}) {
     const bool recorder = mode != Mode::Bare;
     std::filesystem::remove_all(data);
     if (mode == Mode::Ghost) {
@@ -73,6 +80,7 @@ double drive(Mode mode, int frames, const std::filesystem::path& data, const std
     auto button = [&](const char* path) { return runtime->activeScene()->findPath(path, nullptr)->getComponent<cr::Button>(); };
     button("/Screen/Gas")->press();
     cr::Button& tilt = *button("/Screen/TiltUp");
+    if (draw) renderer = std::make_unique<cr::OffscreenRenderer>(*runtime, 1280, 720);
     const auto start = std::chrono::steady_clock::now();
     switch (mode) {
         case Mode::Bare: framesWithoutRecorder(*runtime, tilt, frames); break;
@@ -80,6 +88,7 @@ double drive(Mode mode, int frames, const std::filesystem::path& data, const std
         case Mode::Ghost: framesWithGhost(*runtime, tilt, frames); break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    renderer.reset();
     if (mode == Mode::Ghost) {
         auto* level = runtime->activeScene()->findComponent<game::LevelUI>();
         ghostShown = level && level->ghost();
@@ -94,19 +103,20 @@ double drive(Mode mode, int frames, const std::filesystem::path& data, const std
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 60.0;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool draw = argc > 3 && std::string(argv[3]) == "render";
     const int frames = static_cast<int>(seconds * 60);
     const auto data = std::filesystem::temp_directory_path() / "craterrun_bench_recording";
     const auto kept = std::filesystem::temp_directory_path() / "craterrun_bench_recording.best.crrun";
     double with = 1e9, without = 1e9, ghost = 1e9;
     for (int r = 0; r < rounds; ++r) {
-        without = std::min(without, drive(Mode::Bare, frames, data));
-        with = std::min(with, drive(Mode::Recorder, frames, data));
+        without = std::min(without, drive(Mode::Bare, frames, data, draw));
+        with = std::min(with, drive(Mode::Recorder, frames, data, draw));
         if (r == 0) std::filesystem::copy_file(data / "runs" / "last.crrun", kept, std::filesystem::copy_options::overwrite_existing);
-        ghost = std::min(ghost, drive(Mode::Ghost, frames, data, kept));
+        ghost = std::min(ghost, drive(Mode::Ghost, frames, data, draw, kept));
     }
     const auto file = data / "runs" / "last.crrun";
     const auto size = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
-    std::printf("frames %d (%.0f s of play), best of %d rounds\n", frames, seconds, rounds);
+    std::printf("frames %d (%.0f s of play%s), best of %d rounds\n", frames, seconds, draw ? ", drawn" : "", rounds);
     std::printf("per frame without the recorder: %.2f us\n", without * 1e6);
     std::printf("per frame with the recorder:    %.2f us\n", with * 1e6);
     std::printf("difference:                     %.2f us per frame\n", (with - without) * 1e6);
