@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "level/attempt_tape.h"
 #include "level/best_distance_marker.h"
 #include "level/best_run_ghost.h"
+#include "platform/render/offscreen.h"
 #include "platform/render/render_world.h"
 #include "platform/ui/button.h"
 #include "state/game_version.h"
@@ -133,9 +135,30 @@ TEST_F(GhostTest, TheGhostFollowsThePosesOfTheBestRun) {
         lowest = std::min(lowest, ghost->shown().y);
     }
     EXPECT_LT(error / static_cast<double>(seen.size()), 0.01) << "a centimetre off on average at most";
+    EXPECT_LT(car().position().x, 6.0f) << "while the car stood at the start";
+
+    // On screen: back to three seconds in, the ghost a little ahead of the car, drawn translucent over the
+    // ground; without its pictures the frame is the one the level shows without a ghost.
+    ASSERT_TRUE(runtime->loadScene(kLevel));
+    frames(180);
+    const game::BestRunGhost* ghost = level().ghost();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_GT(ghost->shown().x - car().position().x, 3.0f);
+    cr::OffscreenRenderer screen(*runtime, 1280, 720);
+    screen.render(&scene());
+    EXPECT_EQ(screen.lastFrame().decalsDrawn, 3);
+    const cr::Picture with = screen.picture();
+    for (const auto& p : ghost->pictures()) p->visible = false;
+    screen.render(&scene());
+    EXPECT_EQ(screen.lastFrame().decalsDrawn, 0);
+    const cr::Picture without = screen.picture();
+    ASSERT_EQ(with.rgba.size(), without.rgba.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < with.rgba.size(); i += 4) changed += std::memcmp(&with.rgba[i], &without.rgba[i], 3) != 0;
+    EXPECT_GT(changed, 2000u) << "the ghost's pixels";
+    EXPECT_LT(changed, 40000u) << "and only those";
     EXPECT_GT(furthest, 68.0f) << "the ghost reaches the finish";
     EXPECT_GT(highest - lowest, 0.8f) << "and climbs the hump on the way";
-    EXPECT_LT(car().position().x, 6.0f) << "while the car stood at the start";
     EXPECT_EQ(scene().allObjects().size(), objectsWithout) << "the ghost is no object";
     EXPECT_EQ(scene().findWithTag("Car"), &car());
     EXPECT_EQ(level().bestMarker(), nullptr) << "a finished level shows no marker";
@@ -171,6 +194,10 @@ TEST_F(GhostTest, TheCarDrivesThroughTheGhostAsIfItWereNotThere) {
     EXPECT_LT(closestWith, 0.05f) << "the car and the ghost were in one place";
     EXPECT_FALSE(withoutGhost) << "switched off: no ghost is made";
     EXPECT_TRUE(decals().empty()) << "and nothing is drawn";
+    cr::OffscreenRenderer screen(*runtime, 1280, 720);
+    screen.render(&scene());
+    EXPECT_EQ(screen.lastFrame().decalsDrawn, 0);
+    EXPECT_GT(screen.lastFrame().spritesDrawn, 0);
     ASSERT_EQ(shown.size(), hidden.size());
     for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(shown[i], hidden[i]) << "frame " << i;
 }
