@@ -167,31 +167,31 @@ TEST_F(GhostTest, TheGhostFollowsThePosesOfTheBestRun) {
 TEST_F(GhostTest, TheCarDrivesThroughTheGhostAsIfItWereNotThere) {
     finishOnce();
     // Two fresh runtimes on the same data, the same seed and the same input: one shows the ghost.
-    auto attempt = [&](bool ghostOn, bool& ghostSeen, float& closest) {
+    auto attempt = [&](bool ghostOn, bool& ghostSeen, float& apart) {
         makeTestRuntime(dir.path() / "assets");
         game::setTrackAid(runtime->prefs(), game::TrackAid::Ghost, ghostOn);
         EXPECT_TRUE(runtime->loadScene(kLevel));
         gas();
         std::vector<Frame> out;
-        closest = 1e9f;
+        apart = 0;
         for (int f = 0; f < 400; ++f) {
             frames(1);
             out.push_back(everything());
             if (const auto* g = level().ghost()) {
                 ghostSeen = true;
-                closest = std::min(closest, std::hypot(g->shown().x - car().position().x, g->shown().y - car().position().y));
+                apart = std::max(apart, std::hypot(g->shown().x - car().position().x, g->shown().y - car().position().y));
             }
         }
         return out;
     };
     bool withGhost = false, withoutGhost = false;
-    float closestWith = 0, closestWithout = 0;
-    const auto shown = attempt(true, withGhost, closestWith);
+    float apartWith = 0, apartWithout = 0;
+    const auto shown = attempt(true, withGhost, apartWith);
     const size_t decalsShown = decals().size();
-    const auto hidden = attempt(false, withoutGhost, closestWithout);
+    const auto hidden = attempt(false, withoutGhost, apartWithout);
     EXPECT_TRUE(withGhost);
     EXPECT_EQ(decalsShown, 3u);
-    EXPECT_LT(closestWith, 0.05f) << "the car and the ghost were in one place";
+    EXPECT_LT(apartWith, 0.1f) << "the same drive: the car went through the ghost all the way";
     EXPECT_FALSE(withoutGhost) << "switched off: no ghost is made";
     EXPECT_TRUE(decals().empty()) << "and nothing is drawn";
     cr::OffscreenRenderer screen(*runtime, 1280, 720);
