@@ -139,9 +139,9 @@ void LevelUI::placeTrackAids() {
     if (bestFinished || (record && record->finishes > 0)) {
         if (!trackAidOn(rt.prefs(), TrackAid::Ghost)) return;
         if (!best.run)
-            rt.log().write("ghost: the best run of " + name + " is not read (" + best.error + "); no ghost");
+            rt.log().write("ghost: none on " + name + ": its best run is not usable: " + best.error);
         else if (!best.poseError.empty())
-            rt.log().write("ghost: the best run of " + name + " is " + best.poseError + "; no ghost");
+            rt.log().write("ghost: none on " + name + ": its best run " + best.poseError);
         else
             ghost_ = BestRunGhost::make(*Car, best.run->poses, rt.log());
         return;

@@ -213,15 +213,15 @@ DecodedRecording decodeRecording(const std::string& bytes, const std::string& ex
         run.outcome.carX = r.raw<float>();
         run.outcome.carY = r.raw<float>();
         run.outcome.seconds = r.raw<float>();
-        std::string poseError = "recorded without the car's poses";
+        std::string poseError = "was recorded without the car's poses";
         if (format >= 2) {
             const std::string section = r.text(kMaxPoseBytes);
             DecodedPoses poses = PoseTrack::decode(section);
             if (poses.track) {
                 run.poses = std::move(*poses.track);
-                poseError = run.poses.empty() ? "recorded without the car's poses" : "";
+                poseError = run.poses.empty() ? "was recorded without the car's poses" : "";
             } else {
-                poseError = "its car's poses are broken (" + poses.error + ")";
+                poseError = "has broken poses of its car (" + poses.error + ")";
             }
         }
         if (!r.done()) throw Broken("bytes follow the end of the body");

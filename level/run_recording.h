@@ -65,7 +65,7 @@ std::string encodeRecording(const RunRecording& run);
 struct DecodedRecording {
     std::optional<RunRecording> run;
     std::string error;  // why it was refused, when run is empty
-    std::string poseError;  // why the run has no poses, when it is read but they are not
+    std::string poseError;  // why the run has no poses, when it is read but they are not ("was recorded …")
 };
 // `expectedVersion` empty: any version is read (for tools that only look).
 DecodedRecording decodeRecording(const std::string& bytes, const std::string& expectedVersion);

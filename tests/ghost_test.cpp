@@ -223,14 +223,14 @@ TEST_F(GhostTest, MissingOrBrokenPosesShowNoGhostAndOneLogLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"no best run", std::nullopt, "is not read"},
+        {"no best run", std::nullopt, "its best run is not usable: cannot be read"},
         {"the first format", withChecksum(firstFormat), "recorded without the car's poses"},
         {"no samples", bare, "recorded without the car's poses"},
-        {"a wheel count out of range", withChecksum(body + std::string("\x02\x63\x00", 3)), "poses are broken"},
+        {"a wheel count out of range", withChecksum(body + std::string("\x02\x63\x00", 3)), "has broken poses of its car"},
         {"times running backwards",
          withChecksum(body + std::string("\x0a\x00\x02", 3) + std::string("\x14\x00\x00\x00", 4) +
                       std::string("\x03\x00\x00\x00", 4)),
-         "poses are broken (its times run backwards)"},
+         "has broken poses of its car (its times run backwards)"},
         {"another car", game::encodeRecording(threeWheels), "has 3 wheels"},
     };
     for (const auto& c : cases) {
