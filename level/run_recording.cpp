@@ -159,7 +159,8 @@ DecodedRecording decodeRecording(const std::string& bytes, const std::string& ex
     const uint8_t format = static_cast<uint8_t>(bytes[sizeof kMagic]);
     if (format != kFormat && format != kFirstFormat)
         return {std::nullopt, "recording format " + std::to_string(static_cast<uint8_t>(bytes[sizeof kMagic])) +
-                                  " is not known to this game (it reads format " + std::to_string(kFormat) + ")", {}};
+                                  " is not known to this game (it reads formats " + std::to_string(kFirstFormat) + " and " +
+                                  std::to_string(kFormat) + ")", {}};
     const size_t bodyEnd = bytes.size() - 4;
     uint32_t stored;
     std::memcpy(&stored, bytes.data() + bodyEnd, 4);
