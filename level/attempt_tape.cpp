@@ -65,7 +65,7 @@ std::filesystem::path AttemptTape::bestFile(const cr::Runtime& runtime, const st
 
 DecodedRecording AttemptTape::readFile(const std::filesystem::path& file) {
     const cr::FileText text = cr::readRegularFile(file, kMaxRecordingBytes);
-    if (!text.text) return {std::nullopt, "cannot be read (" + text.error + ")"};
+    if (!text.text) return {std::nullopt, "cannot be read (" + text.error + ")", {}};
     return decodeRecording(*text.text, kGameVersion);
 }
 
@@ -109,6 +109,7 @@ void AttemptTape::onSceneSetup(cr::Runtime& runtime, cr::Scene& scene) {
         setup = ReplaySetup{true, run_.carIndex, run_.upgrades, run_.level};
         runtime.shared<cr::ButtonEvents>().playerLocked = true;
         runtime.log().write("replay: " + run_.scene + ", " + std::to_string(run_.frames()) + " frames");
+        attemptStart_ = t.time;
         return;
     }
     run_ = RunRecording{};
@@ -119,7 +120,13 @@ void AttemptTape::onSceneSetup(cr::Runtime& runtime, cr::Scene& scene) {
     run_.seed = (static_cast<uint64_t>(random.range(0, INT_MAX)) << 32) ^ static_cast<uint64_t>(random.range(0, INT_MAX));
     random.seed(run_.seed);
     startTime(runtime, run_);
+    attemptStart_ = run_.time;
+    posesBegun_ = false;
     mode_ = Mode::Recording;
+}
+
+double AttemptTape::attemptSeconds(const cr::Runtime& runtime) const {
+    return runtime.time().time - attemptStart_;
 }
 
 void AttemptTape::attemptStarted(int carIndex, const std::array<float, kSlotCount>& upgrades, int32_t level) {
@@ -184,6 +191,12 @@ void AttemptTape::afterFrame(cr::Runtime& runtime) {
         const double units = std::round(runtime.time().unscaledDeltaTime * RunRecording::kFrameUnitsPerSecond);
         run_.frameUnits.push_back(static_cast<uint16_t>(std::clamp(units, 0.0, 65535.0)));
         ++frame_;
+        if (!posesBegun_) {
+            posesBegun_ = true;
+            cr::Scene* scene = runtime.activeScene();
+            poses_.begin(scene ? scene->findWithTag(tags::kCar) : nullptr, run_.poses);
+        }
+        poses_.frame(attemptSeconds(runtime), run_.poses);
         if (settled_) finishRecording(runtime, true);
     } else if (mode_ == Mode::Playing && !replayOver_) {
         if (++frame_ >= run_.frames()) finishReplay(runtime);
@@ -205,6 +218,7 @@ RunOutcome AttemptTape::currentOutcome(cr::Runtime& runtime) const {
 void AttemptTape::finishRecording(cr::Runtime& runtime, bool ended) {
     mode_ = Mode::Idle;
     if (run_.frames() == 0) return;
+    if (posesBegun_) poses_.frame(attemptSeconds(runtime), run_.poses, true);  // where the car came to rest
     run_.outcome = currentOutcome(runtime);
     if (!ended) run_.outcome.reason = "None";
     std::string bytes = encodeRecording(run_);

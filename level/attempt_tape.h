@@ -47,6 +47,8 @@ public:
     const std::optional<RunOutcome>& replayOutcome() const { return replayOutcome_; }
     bool replayMatched() const { return replayMatched_; }
     const RunRecording* lastRecorded() const { return lastRecorded_ ? &*lastRecorded_ : nullptr; }
+    // Game seconds since the level scene now running began: the clock of the car's recorded poses.
+    double attemptSeconds(const cr::Runtime& runtime) const;
 
     void flush(cr::Runtime& runtime);  // waits for pending writes (tests, quitting)
 
@@ -66,6 +68,9 @@ private:
     RunRecording run_;                // being recorded or played
     std::map<std::string, uint32_t> controlIndex_;
     uint32_t frame_ = 0;              // frames of the run done
+    double attemptStart_ = 0;         // game time the level scene began at
+    PoseSampler poses_;
+    bool posesBegun_ = false;
     size_t nextEvent_ = 0;            // replay: the next recorded event
     long stepBase_ = 0;               // physics steps before the run began
     bool settled_ = false;            // the settlement of this attempt has run

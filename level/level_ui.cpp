@@ -14,6 +14,8 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
 #include "level/attempt_tape.h"
+#include "level/best_distance_marker.h"
+#include "platform/render/world_decal.h"
 #include "services/ads_video.h"
 #include "level/names.h"
 #include "state/level_records.h"
@@ -21,6 +23,7 @@
 #include "state/money.h"
 #include "state/replay_setup.h"
 #include "state/save_load.h"
+#include "state/track_aids.h"
 #include "ui/ui_sounds.h"
 #include "vehicle/player_move.h"
 
@@ -126,8 +129,34 @@ float LevelUI::progressBarValue() const {
     return bar ? bar->getValue() : 0;
 }
 
+// Put out on the first frame, when the car shows what it carries (its armour, its gun).
+void LevelUI::placeTrackAids() {
+    aidsPlaced_ = true;
+    cr::Runtime& rt = runtime();
+    const std::string& name = scene().name();
+    const DecodedRecording best = AttemptTape::readFile(AttemptTape::bestFile(rt, name));
+    const bool bestFinished = best.run && best.run->outcome.reason == endReasonName(EndReason::Finish);
+    const LevelRecords records = LevelRecords::load(rt.prefs(), rt.log());
+    const LevelRecord* record = records.find(name);
+    if (bestFinished || (record && record->finishes > 0)) {
+        if (!trackAidOn(rt.prefs(), TrackAid::Ghost)) return;
+        if (!best.run)
+            rt.log().write("ghost: none on " + name + ": its best run is not usable: " + best.error);
+        else if (!best.poseError.empty())
+            rt.log().write("ghost: none on " + name + ": its best run " + best.poseError);
+        else
+            ghost_ = BestRunGhost::make(*Car, best.run->poses, rt.log());
+        return;
+    }
+    if (record && record->bestProgress > 0 && trackAidOn(rt.prefs(), TrackAid::BestMarker))
+        marker_ = placeBestMarker(scene(), CarX + std::min(record->bestProgress, 1.0f) * (EndOfLevelX - CarX),
+                                  Car->position().y);
+}
+
 void LevelUI::onFrame() {
     if (!Car) return;
+    if (!aidsPlaced_) placeTrackAids();
+    if (ghost_) ghost_->show(AttemptTape::of(runtime()).attemptSeconds(runtime()));
     CarXX = Car->position().x;
     const float progress = (CarXX - CarX) / (EndOfLevelX - CarX);
     if (auto* bar = bar_.on(PathX); bar && bar->getValue() < progress)

@@ -1,10 +1,13 @@
 #pragma once
 // LevelUI: the level run. Plays the level music, shows the car's progress towards the finish, watches for
 // the end of the attempt (a finish, an empty tank, a wrecked car) and runs the end-of-level settlement once.
-// Also carries the pause panel's handlers and the end panel's way back to the garage.
+// Also carries the pause panel's handlers and the end panel's way back to the garage, and puts the track
+// aids out: the ghost of the best run on a level finished before, the best-distance marker on one not.
+#include <memory>
 #include <vector>
 
 #include "level/attempt_watch.h"
+#include "level/best_run_ghost.h"
 #include "level/end_reason.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_source.h"
@@ -16,6 +19,7 @@
 namespace cr {
 class Slider;
 class RigidBody;
+struct WorldDecal;
 }  // namespace cr
 
 namespace game {
@@ -61,7 +65,16 @@ public:
     cr::Ref<cr::AudioSource> music;
     AttemptWatch watch;  // decides when the attempt is over
 
+    // The track aids put out (null: none on this level, switched off, or not yet put out).
+    const BestRunGhost* ghost() const { return ghost_.get(); }
+    const cr::WorldDecal* bestMarker() const { return marker_.get(); }
+
 private:
+    std::unique_ptr<BestRunGhost> ghost_;
+    std::shared_ptr<cr::WorldDecal> marker_;
+    bool aidsPlaced_ = false;
+    void placeTrackAids();
+
     // Found once, not every frame.
     mutable cr::ComponentCache<cr::Slider> bar_;
     cr::ComponentCache<PlayerMove> carMove_;

@@ -8,7 +8,8 @@ namespace game {
 namespace {
 
 constexpr char kMagic[] = {'C', 'R', 'R', 'U', 'N'};
-constexpr uint8_t kFormat = 1;
+constexpr uint8_t kFormat = 2;       // 2: the car's poses follow the outcome
+constexpr uint8_t kFirstFormat = 1;  // still read: no poses
 constexpr size_t kMaxCount = 1u << 22;    // frames, events, controls: far beyond any real attempt
 constexpr size_t kMaxText = 512;          // a version, a scene name, a control path
 
@@ -41,6 +42,8 @@ public:
         out += s;
     }
 };
+
+constexpr size_t kMaxPoseBytes = 4u << 20;
 
 struct Broken : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -79,8 +82,8 @@ public:
         at_ += sizeof(T);
         return v;
     }
-    std::string text() {
-        const size_t n = bounded(kMaxText, "a name's length");
+    std::string text(size_t max = kMaxText) {
+        const size_t n = bounded(max, "a name's length");
         if (size_ - at_ < n) throw Broken("the body ends early");
         std::string s(data_ + at_, n);
         at_ += n;
@@ -145,16 +148,19 @@ std::string encodeRecording(const RunRecording& run) {
     w.raw<float>(run.outcome.carX);
     w.raw<float>(run.outcome.carY);
     w.raw<float>(run.outcome.seconds);
+    w.text(run.poses.encode());
     w.raw<uint32_t>(checksum(w.out.data(), w.out.size()));
     return w.out;
 }
 
 DecodedRecording decodeRecording(const std::string& bytes, const std::string& expectedVersion) {
     if (bytes.size() < sizeof kMagic + 1 + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return {std::nullopt, "not a run recording"};
-    if (static_cast<uint8_t>(bytes[sizeof kMagic]) != kFormat)
+        return {std::nullopt, "not a run recording", {}};
+    const uint8_t format = static_cast<uint8_t>(bytes[sizeof kMagic]);
+    if (format != kFormat && format != kFirstFormat)
         return {std::nullopt, "recording format " + std::to_string(static_cast<uint8_t>(bytes[sizeof kMagic])) +
-                                  " is not known to this game (it reads format " + std::to_string(kFormat) + ")"};
+                                  " is not known to this game (it reads formats " + std::to_string(kFirstFormat) + " and " +
+                                  std::to_string(kFormat) + ")", {}};
     const size_t bodyEnd = bytes.size() - 4;
     uint32_t stored;
     std::memcpy(&stored, bytes.data() + bodyEnd, 4);
@@ -164,8 +170,8 @@ DecodedRecording decodeRecording(const std::string& bytes, const std::string& ex
         Reader r(bytes.data() + sizeof kMagic + 1, bodyEnd - sizeof kMagic - 1);
         run.version = r.text();
         if (!expectedVersion.empty() && run.version != expectedVersion)
-            return {std::nullopt, "recorded by version " + run.version + ", this is version " + expectedVersion};
-        if (checksum(bytes.data(), bodyEnd) != stored) return {std::nullopt, "the body is broken (checksum)"};
+            return {std::nullopt, "recorded by version " + run.version + ", this is version " + expectedVersion, {}};
+        if (checksum(bytes.data(), bodyEnd) != stored) return {std::nullopt, "the body is broken (checksum)", {}};
         run.scene = r.text();
         run.seed = r.raw<uint64_t>();
         run.level = toInt32(r.signedVarint(), "the level number");
@@ -208,11 +214,22 @@ DecodedRecording decodeRecording(const std::string& bytes, const std::string& ex
         run.outcome.carX = r.raw<float>();
         run.outcome.carY = r.raw<float>();
         run.outcome.seconds = r.raw<float>();
+        std::string poseError = "was recorded without the car's poses";
+        if (format >= 2) {
+            const std::string section = r.text(kMaxPoseBytes);
+            DecodedPoses poses = PoseTrack::decode(section);
+            if (poses.track) {
+                run.poses = std::move(*poses.track);
+                poseError = run.poses.empty() ? "was recorded without the car's poses" : "";
+            } else {
+                poseError = "has broken poses of its car (" + poses.error + ")";
+            }
+        }
         if (!r.done()) throw Broken("bytes follow the end of the body");
+        return {std::move(run), {}, poseError};
     } catch (const Broken& e) {
-        return {std::nullopt, std::string("the body is broken (") + e.what() + ")"};
+        return {std::nullopt, std::string("the body is broken (") + e.what() + ")", {}};
     }
-    return {std::move(run), {}};
 }
 
 bool betterRun(const RunOutcome& candidate, const RunOutcome& best) {

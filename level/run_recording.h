@@ -1,15 +1,17 @@
 #pragma once
 // A recorded attempt: everything needed to run it again bit for bit through the same runtime. The level,
 // the random seed, the time state it started in, the car's upgrade values, the length of every frame and
-// the press and release of every on-screen control with the frame and physics step it came on. Encoded
-// as a small binary file with a checksum; a broken or foreign file is refused with a reason, never
-// half-read.
+// the press and release of every on-screen control with the frame and physics step it came on, and the
+// car's pose now and then for the ghost of the best run. Encoded as a small binary file with a checksum;
+// a broken or foreign file is refused with a reason, never half-read. Files of the first format have no
+// poses: they replay, but show no ghost.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "level/pose_track.h"
 #include "platform/time_state.h"
 #include "state/save.h"
 
@@ -52,6 +54,7 @@ struct RunRecording {
     std::vector<std::string> controls;  // paths of the buttons used ("/Screen/Gas")
     std::vector<ControlEvent> events;   // in the order they came
     RunOutcome outcome;
+    PoseTrack poses;  // the car's pose through the attempt (empty when not recorded)
 
     static constexpr double kFrameUnitsPerSecond = 6000;  // 1/60 s is exactly 100 units
     static double frameSeconds(uint16_t units) { return units / kFrameUnitsPerSecond; }
@@ -63,6 +66,7 @@ std::string encodeRecording(const RunRecording& run);
 struct DecodedRecording {
     std::optional<RunRecording> run;
     std::string error;  // why it was refused, when run is empty
+    std::string poseError;  // why the run has no poses, when it is read but they are not ("was recorded …")
 };
 // `expectedVersion` empty: any version is read (for tools that only look).
 DecodedRecording decodeRecording(const std::string& bytes, const std::string& expectedVersion);

@@ -43,6 +43,7 @@ public:
     Registry& registry() { return registry_; }
     Log& log() { return log_; }
     TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
     FrameTimings& timings() { return timings_; }
     Random& random() { return random_; }
     PrefsStore& prefs() { return *prefs_; }

@@ -7,6 +7,7 @@
 #include "platform/ui/graphics.h"
 #include "services/gpgs_manager.h"
 #include "state/save_load.h"
+#include "state/track_aids.h"
 #include "platform/ui/text_table.h"
 #include "ui/lang_system.h"
 
@@ -36,6 +37,8 @@ void MainUI::onStart() {
     settingsText = captionOf(ButtonSettings);
     musicText = captionOf(music);
     soundText = captionOf(sound);
+    ghostText = captionOf(ghost);
+    markerText = captionOf(marker);
 }
 
 SaveLoad* MainUI::save() {
@@ -60,6 +63,14 @@ void MainUI::onFrame() {
     const Langs& lng = LangSystem::lng(runtime());
     if (auto* t = playText.get()) t->setText(lng.play);
     if (auto* t = settingsText.get()) t->setText(lng.settings);
+    // The track aids live in the preferences, not in the record: they show even without a save store.
+    const bool ghostOn = trackAidOn(runtime().prefs(), TrackAid::Ghost);
+    const bool markerOn = trackAidOn(runtime().prefs(), TrackAid::BestMarker);
+    if (auto* t = ghostText.get()) t->setText(cr::localText(runtime(), ghostOn ? "menu.ghost.on" : "menu.ghost.off"));
+    if (auto* t = markerText.get())
+        t->setText(cr::localText(runtime(), markerOn ? "menu.marker.on" : "menu.marker.off"));
+    showSwitch(ghost, ghostOn);
+    showSwitch(marker, markerOn);
     SaveLoad* s = save();
     if (!s) return;
     auto& mixer = cr::audioMixer(runtime());
@@ -96,6 +107,16 @@ void MainUI::Sound() {
     if (SaveLoad* s = save()) s->json.sound = !s->json.sound;
 }
 
+void MainUI::Ghost() {
+    auto& prefs = runtime().prefs();
+    setTrackAid(prefs, TrackAid::Ghost, !trackAidOn(prefs, TrackAid::Ghost));
+}
+
+void MainUI::Marker() {
+    auto& prefs = runtime().prefs();
+    setTrackAid(prefs, TrackAid::BestMarker, !trackAidOn(prefs, TrackAid::BestMarker));
+}
+
 // The cloud copy is read end to end, but the game does not use it yet: the bytes are dropped. The status
 // line says how the read went; the handler may come after the menu is gone, so it holds only a reference.
 void MainUI::LoadSave() {
@@ -120,12 +141,16 @@ void registerMainUI(cr::Registry& registry) {
         .field("Mixer", &MainUI::Mixer)
         .field("music", &MainUI::music)
         .field("sound", &MainUI::sound)
+        .field("ghost", &MainUI::ghost)
+        .field("marker", &MainUI::marker)
         .field("Status", &MainUI::Status)
         .field("statusSeconds", &MainUI::statusSeconds)
         .property<std::string>("statusKey", [](const MainUI& m) { return m.status(); }, nullptr)
         .op("GameMap", &MainUI::GameMap)
         .op("Music", &MainUI::Music)
         .op("Sound", &MainUI::Sound)
+        .op("Ghost", &MainUI::Ghost)
+        .op("Marker", &MainUI::Marker)
         .op("LoadSave", &MainUI::LoadSave);
 }
 

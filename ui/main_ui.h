@@ -1,7 +1,8 @@
 #pragma once
 // MainUI: the main menu. It signs the player in to the game service when the scene is created, keeps
 // the button captions in the chosen language, applies the music and sound switches to the audio mixer
-// every frame, and leads into the garage.
+// every frame, shows the track aids' switches (the ghost of the best run, the best-distance marker), and
+// leads into the garage.
 #include <map>
 #include <string>
 
@@ -31,6 +32,8 @@ public:
     cr::MixerGroupName Mixer{"Master"};
     cr::ObjectRef music;
     cr::ObjectRef sound;
+    cr::ObjectRef ghost;   // the ghost of the best run: on or off
+    cr::ObjectRef marker;  // the best-distance marker: on or off
     cr::ObjectRef Status;      // a text label: what the cloud and achievement buttons did
     float statusSeconds = 3;  // how long a status line stays
 
@@ -41,6 +44,8 @@ public:
     void GameMap();
     void Music();
     void Sound();
+    void Ghost();
+    void Marker();
     void LoadSave();
 
     void onCreate() override;
@@ -56,7 +61,7 @@ void registerMainUI(cr::Registry& registry);
     static cr::Ref<cr::Text> captionOf(const cr::ObjectRef& button);
     void showSwitch(const cr::ObjectRef& button, bool on);
 
-    cr::Ref<cr::Text> playText, settingsText, musicText, soundText;
+    cr::Ref<cr::Text> playText, settingsText, musicText, soundText, ghostText, markerText;
     std::string statusKey;
     std::map<const cr::GameObject*, cr::Color> switchTextColors;  // each switch caption's own colour
     double statusUntil = 0;

@@ -43,6 +43,21 @@ std::vector<T*> RenderWorld::live(std::vector<Entry<T>>& list) {
 std::vector<SpriteRenderer*> RenderWorld::sprites() { return live(sprites_); }
 std::vector<TerrainRenderer*> RenderWorld::terrains() { return live(terrains_); }
 
+std::shared_ptr<WorldDecal> RenderWorld::addDecal(WorldDecal decal) {
+    auto held = std::make_shared<WorldDecal>(std::move(decal));
+    decals_.push_back(held);
+    return held;
+}
+
+std::vector<const WorldDecal*> RenderWorld::decals() {
+    std::erase_if(decals_, [](const std::weak_ptr<WorldDecal>& d) { return d.expired(); });
+    std::vector<const WorldDecal*> out;
+    out.reserve(decals_.size());
+    for (auto& d : decals_)  // the owner lives on the game thread, as drawing does: held until drawn
+        if (auto held = d.lock()) out.push_back(held.get());
+    return out;
+}
+
 OrthoCamera* RenderWorld::activeCamera() {
     auto cameras = live(cameras_);
     for (auto* c : cameras)

@@ -9,6 +9,8 @@
 #include "platform/render/render_world.h"
 #include "platform/render/sdl_painter.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/svg_library.h"
+#include "platform/render/world_decal.h"
 #include "platform/render/terrain_renderer.h"
 #include "platform/render/ui_link.h"
 #include "platform/runtime.h"
@@ -99,6 +101,19 @@ ScreenSignature SceneRenderer::signature(Scene* scene) {
             sig.add(o.rotation());
             sig.add(o.lossyScale());
         }
+        for (const WorldDecal* d : world.decals()) {
+            if (!d->visible) continue;
+            sig.add(d->sprite.name);
+            sig.add(d->size);
+            sig.add(d->pivot);
+            sig.add(d->position);
+            sig.add(d->rotation);
+            sig.add(d->flipX);
+            sig.add(d->flipY);
+            sig.add(d->color);
+            sig.add(d->order);
+            sig.add(d->renderingLayerMask);
+        }
     }
     if (UiInput* ui = sceneUi(*scene)) {
         SdlPainter measurer(renderer_, sprites_, text_, vp);
@@ -125,17 +140,23 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
         int order;
         SpriteRenderer* sprite;
         TerrainRenderer* terrain;
+        const WorldDecal* decal;
     };
     std::vector<Item> items;
-    for (auto* t : world.terrains()) items.push_back({t->order, nullptr, t});
+    for (auto* t : world.terrains()) items.push_back({t->order, nullptr, t, nullptr});
+    // Decals go under the sprites of their order: a ghost of a car stays behind the car.
+    for (const WorldDecal* d : world.decals())
+        if (d->visible && camera->draws(d->renderingLayerMask)) items.push_back({d->order, nullptr, nullptr, d});
     for (auto* s : world.sprites()) {
         if (!camera->draws(s->renderingLayerMask)) continue;
-        items.push_back({s->order, s, nullptr});
+        items.push_back({s->order, s, nullptr, nullptr});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
     for (const Item& item : items) {
         if (item.sprite)
             drawSprite(*item.sprite, view);
+        else if (item.decal)
+            drawDecal(*item.decal, view);
         else
             drawTerrain(*item.terrain, view);
     }
@@ -143,34 +164,55 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
 }
 
 void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& view) {
-    const Color tint = sprite.color;
-    if (tint.a == 0 || sprite.sprite.empty()) return;
+    if (sprite.color.a == 0 || sprite.sprite.empty()) return;
     const GameObject& object = sprite.object();
     const Vec2 size = sprite.localSize();
     const Vec2 scale = object.lossyScale();
-    const Vec2 world{size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
-    const Vec2 origin = object.position().xy();
+    drawPicture({&sprite.sprite, {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)}, sprite.pivot,
+                 object.position().xy(), object.rotation(), sprite.flipX != (scale.x < 0),
+                 sprite.flipY != (scale.y < 0), sprite.color},
+                view);
+}
+
+Vec2 SceneRenderer::decalSize(const WorldDecal& decal) const {
+    if (decal.size.x != 0 || decal.size.y != 0) return {std::fabs(decal.size.x), std::fabs(decal.size.y)};
+    const SvgFile& file = svgLibrary(runtime_).get(decal.sprite);
+    return file.ok ? file.size * (1.0f / kSvgUnitsPerMetre) : Vec2{};
+}
+
+void SceneRenderer::drawDecal(const WorldDecal& decal, const CameraView& view) {
+    if (decal.color.a == 0 || decal.sprite.empty()) return;
+    drawPicture({&decal.sprite, decalSize(decal), decal.pivot, decal.position, decal.rotation, decal.flipX,
+                 decal.flipY, decal.color},
+                view);
+    ++stats_.decalsDrawn;
+}
+
+void SceneRenderer::drawPicture(const SpriteDraw& d, const CameraView& view) {
+    const Color tint = d.tint;
+    const Vec2 world = d.size;
+    const Vec2 origin = d.origin;
     // A circle around the pivot that holds the whole sprite, whatever its rotation.
-    const float reach = std::hypot(world.x * std::max(sprite.pivot.x, 1 - sprite.pivot.x),
-                                   world.y * std::max(sprite.pivot.y, 1 - sprite.pivot.y));
+    const float reach = std::hypot(world.x * std::max(d.pivot.x, 1 - d.pivot.x),
+                                   world.y * std::max(d.pivot.y, 1 - d.pivot.y));
     if (!view.sees(origin, reach)) {
         ++stats_.spritesCulled;
         return;
     }
     const float k = view.pixelsPerUnit();
     const float w = world.x * k, h = world.y * k;
-    SDL_Texture* texture = sprites_.get(sprite.sprite, {w, h});
+    SDL_Texture* texture = sprites_.get(*d.sprite, {w, h});
     if (!texture) return;
-    const bool flipX = sprite.flipX != (scale.x < 0), flipY = sprite.flipY != (scale.y < 0);
+    const bool flipX = d.flipX, flipY = d.flipY;
     // The pivot mirrors with the picture, so a flipped sprite turns about the same point of the object.
-    const float px = (flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * w;
-    const float py = (flipY ? sprite.pivot.y : 1 - sprite.pivot.y) * h;
+    const float px = (flipX ? 1 - d.pivot.x : d.pivot.x) * w;
+    const float py = (flipY ? d.pivot.y : 1 - d.pivot.y) * h;
     const Vec2 at = view.worldToScreen(origin);
     const SDL_FRect dst{at.x - px, at.y - py, w, h};
     const SDL_FPoint centre{px, py};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     sprites_.prepare(texture, tint);
-    const float angle = -object.rotation();  // counter-clockwise in the world, SDL turns clockwise
+    const float angle = -d.rotation;  // counter-clockwise in the world, SDL turns clockwise
     if (angle == 0 && flip == 0) {
         const SDL_FRect exact = pixelSnapped(dst, texture);
         int tw = 0, th = 0;

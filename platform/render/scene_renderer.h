@@ -20,6 +20,7 @@ class Runtime;
 class Scene;
 class SpriteRenderer;
 class TerrainRenderer;
+struct WorldDecal;
 
 class SceneRenderer {
 public:
@@ -42,7 +43,20 @@ public:
 
 private:
     void drawWorld(Scene& scene, const UiRect& viewport);
+    // One picture in the world: a sprite renderer's or a decal's.
+    struct SpriteDraw {
+        const SpriteName* sprite;
+        Vec2 size;  // world units, positive
+        Vec2 pivot;
+        Vec2 origin;
+        float rotation;  // degrees, counter-clockwise
+        bool flipX, flipY;
+        Color tint;
+    };
     void drawSprite(const SpriteRenderer& sprite, const CameraView& view);
+    void drawDecal(const WorldDecal& decal, const CameraView& view);
+    void drawPicture(const SpriteDraw& d, const CameraView& view);
+    Vec2 decalSize(const WorldDecal& decal) const;
     void drawTerrain(TerrainRenderer& terrain, const CameraView& view);
     void drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend);
     void fillSpans(const std::vector<PixelSpan>& spans, const Color& color);
