@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/ads/house_advert.h"
+#include "platform/asset_source.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -28,7 +29,7 @@ std::shared_ptr<AdsClient> adsClientOf(Runtime& runtime) {
 
 const AdsSettings& AdsClient::settings() {
     if (!settings_)
-        settings_ = loadAdsSettings(runtime_.assetPath(kAdsSettingsFile), std::getenv(kAdsModeVariable), runtime_.log());
+        settings_ = loadAdsSettings(runtime_.assets().read(kAdsSettingsFile), std::getenv(kAdsModeVariable), runtime_.log());
     return *settings_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_source.h"
 #include "platform/gameservices/achievements_panel.h"
 #include "platform/file_text.h"
 #include "platform/gameservices/saved_game_client.h"
@@ -41,7 +42,7 @@ GameServicesClient& gameServicesClient(Runtime& runtime) {
 
 const GameServicesSettings& GameServicesClient::settings() {
     if (!settings_)
-        settings_ = loadGameServicesSettings(runtime_.assetPath(kGameServicesSettingsFile),
+        settings_ = loadGameServicesSettings(runtime_.assets().read(kGameServicesSettingsFile),
                                              std::getenv(kGameServicesVariable), runtime_.log());
     return *settings_;
 }
