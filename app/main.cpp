@@ -4,6 +4,7 @@
 
 #include "app/game_components.h"
 #include "level/attempt_tape.h"
+#include "platform/asset_source.h"
 #include "platform/folder_asset_source.h"
 #include "platform/os.h"
 #include "platform/platform_setup.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     cr::ScriptActions actions;
     auto game = makeGameRuntime(config, actions);
     cr::Runtime& runtime = *game;
+    runtime.log().write("assets: " + runtime.assets().describe());
 
     if (line.replay) {  // the recording names the level; a headless replay runs exactly its frames
         game::DecodedRecording read = game::AttemptTape::readFile(*line.replay);
