@@ -16,7 +16,7 @@ std::filesystem::path executablePath();
 // Otherwise the first complete assets folder of: <exe dir>/assets, <exe dir>/../share/craterrun/assets,
 // and the build's source tree (a developer's last resort); a folder before it that holds only part of the
 // assets (the build's synthesised sounds) is read after it. Empty when no complete folder is found.
-// A folder is complete when it holds the level table; `why` lists where was looked.
+// A folder is complete when it holds the collision layer table (kLayerTableFile); `why` says where was looked.
 std::vector<std::filesystem::path> findAssetFolders(const std::filesystem::path& override, std::string& why);
 
 // Where progress is kept: $XDG_DATA_HOME/craterrun, else ~/.local/share/craterrun, else ./.craterrun.

@@ -114,8 +114,8 @@ TEST(AssetFolders, AnOverrideIsTheOnlyFolderAndMustHoldTheGamesFiles) {
     TempDir dir;
     std::string why;
     EXPECT_TRUE(cr::findAssetFolders(dir.path(), why).empty());
-    EXPECT_NE(why.find("holds no data/levels.json"), std::string::npos) << why;
-    writeFile(dir.path() / "data" / "levels.json", "{}");
+    EXPECT_NE(why.find("holds no data/physics_layers.json"), std::string::npos) << why;
+    writeFile(dir.path() / "data" / "physics_layers.json", "{}");
     const auto folders = cr::findAssetFolders(dir.path(), why);
     ASSERT_EQ(folders.size(), 1u);
     EXPECT_EQ(folders[0], dir.path());
@@ -125,7 +125,7 @@ TEST(AssetFolders, WithoutAnOverrideTheBuildFindsItsSourceTreeAndItsSounds) {
     std::string why;
     const auto folders = cr::findAssetFolders({}, why);
     ASSERT_FALSE(folders.empty()) << why;
-    EXPECT_TRUE(std::filesystem::is_regular_file(folders[0] / "data" / "levels.json")) << folders[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(folders[0] / "scenes" / "Main.json")) << folders[0];
     // The test binary sits in the build folder, whose assets/ holds only the synthesised sounds: read after.
     const auto exeAssets = cr::executablePath().parent_path() / "assets";
     if (std::filesystem::is_directory(exeAssets)) {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"UnknownStartScene", "--scene NoSuchScene --frames 3", "", "'NoSuchScene' could not be loaded"},
                       BadRun{"AssetsMissing", "--assets", "", "--assets needs a value"},
                       BadRun{"AssetsNotTheGamesFiles", "--assets /tmp", "",
-                             "the game's files cannot be found: /tmp holds no data/levels.json"},
+                             "the game's files cannot be found: /tmp holds no data/physics_layers.json"},
                       BadRun{"ScriptIsADirectory", "--script /tmp", "", "cannot read the script /tmp: is a directory"},
                       BadRun{"IntegerArgumentPast32Bits", "", "0 call LangSystem.switchButton 4294967296\n", "32-bit"},
                       BadRun{"NegativeIntegerArgumentPast32Bits", "", "0 call LangSystem.switchButton -4294967297\n",

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/physics/physics_layers.h"
+
 
 namespace cr {
 
@@ -20,17 +22,17 @@ std::filesystem::path executablePath() {
     return ec ? std::filesystem::path() : path;
 }
 
-// The level table is in every full copy of the assets and in no partial one.
+// The collision layer table is in every full copy of the assets and in no partial one.
 static bool completeAssetFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(folder / "data" / "levels.json", ec);
+    return std::filesystem::is_regular_file(folder / kLayerTableFile, ec);
 }
 
 std::vector<std::filesystem::path> findAssetFolders(const std::filesystem::path& override, std::string& why) {
     why.clear();
     if (!override.empty()) {
         if (completeAssetFolder(override)) return {override};
-        why = override.string() + " holds no data/levels.json";
+        why = override.string() + " holds no " + kLayerTableFile;
         return {};
     }
     std::vector<std::filesystem::path> candidates;
@@ -53,7 +55,7 @@ std::vector<std::filesystem::path> findAssetFolders(const std::filesystem::path&
         if (std::filesystem::is_directory(folder, ec)) partial.push_back(folder);
         why += (why.empty() ? "" : ", ") + folder.string();
     }
-    why = "no assets folder with data/levels.json in " + (why.empty() ? std::string("any place") : why);
+    why = "no assets folder with " + std::string(kLayerTableFile) + " in " + (why.empty() ? std::string("any place") : why);
     return {};
 }
 
