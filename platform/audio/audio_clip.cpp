@@ -2,14 +2,14 @@
 
 #include <SDL.h>
 
-#include "platform/folder_asset_source.h"
-
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/folder_asset_source.h"
 
 namespace cr {
 
