@@ -81,17 +81,23 @@ std::string systemLanguageFromEnvironment() {
 // Fontconfig's answer for DejaVu Sans with Cyrillic (the game's layout is measured with it; without it the
 // closest sans-serif font that has the letters).
 static std::optional<std::filesystem::path> askFontconfig(bool bold) {
-    if (!FcInit()) return std::nullopt;
+    // A configuration of its own, destroyed after the question: the library's shared one would stay
+    // allocated for the rest of the run.
+    struct ConfigFree {
+        void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+    };
     struct PatternFree {
         void operator()(FcPattern* p) const { FcPatternDestroy(p); }
     };
+    std::unique_ptr<FcConfig, ConfigFree> config(FcInitLoadConfigAndFonts());
+    if (!config) return std::nullopt;
     const std::string query = std::string("DejaVu Sans:lang=ru") + (bold ? ":weight=bold" : "");
     std::unique_ptr<FcPattern, PatternFree> pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
     if (!pattern) return std::nullopt;
-    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, PatternFree> match(FcFontMatch(nullptr, pattern.get(), &result));
+    std::unique_ptr<FcPattern, PatternFree> match(FcFontMatch(config.get(), pattern.get(), &result));
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
     return std::filesystem::path(reinterpret_cast<const char*>(file));
