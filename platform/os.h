@@ -14,8 +14,9 @@ std::filesystem::path executablePath();
 
 // The folders the desktop's asset source reads, in order. With `override` (--assets DIR) only that folder.
 // Otherwise the first complete assets folder of: <exe dir>/assets, <exe dir>/../share/craterrun/assets,
-// and the build's source tree (a developer's last resort); a folder before it that holds only part of the
-// assets (the build's synthesised sounds) is read after it. Empty when no complete folder is found.
+// and the build's source tree (a developer's last resort, read with the build's synthesised sounds); a
+// folder before the complete one that holds only part of the assets (build/assets: the sounds) is read
+// after it. Empty when no complete folder is found.
 // A folder is complete when it holds the collision layer table (kLayerTableFile); `why` says where was looked.
 std::vector<std::filesystem::path> findAssetFolders(const std::filesystem::path& override, std::string& why);
 

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <memory>
 
 #include "platform/physics/physics_layers.h"
-
 
 namespace cr {
 
@@ -41,15 +41,22 @@ std::vector<std::filesystem::path> findAssetFolders(const std::filesystem::path&
         candidates.push_back(dir / "assets");
         candidates.push_back((dir / ".." / "share" / "craterrun" / "assets").lexically_normal());
     }
-#ifdef CRATERRUN_SOURCE_ASSET_DIR
-    candidates.push_back(CRATERRUN_SOURCE_ASSET_DIR);
-#endif
     std::vector<std::filesystem::path> partial;
+#ifdef CRATERRUN_SOURCE_ASSET_DIR
+    // A developer's binary moved out of its build still finds the source tree and the build's sounds.
+    const std::filesystem::path sourceTree = CRATERRUN_SOURCE_ASSET_DIR, buildSounds = CRATERRUN_BUILD_ASSET_DIR;
+    candidates.push_back(sourceTree);
+#else
+    const std::filesystem::path sourceTree, buildSounds;
+#endif
     for (const auto& folder : candidates) {
         std::error_code ec;
         if (completeAssetFolder(folder)) {
             std::vector<std::filesystem::path> found{folder};
             found.insert(found.end(), partial.begin(), partial.end());
+            if (!sourceTree.empty() && folder == sourceTree && std::find(found.begin(), found.end(), buildSounds) == found.end() &&
+                std::filesystem::is_directory(buildSounds, ec))
+                found.push_back(buildSounds);
             return found;
         }
         if (std::filesystem::is_directory(folder, ec)) partial.push_back(folder);
