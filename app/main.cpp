@@ -4,6 +4,9 @@
 
 #include "app/game_components.h"
 #include "level/attempt_tape.h"
+#include "platform/asset_source.h"
+#include "platform/folder_asset_source.h"
+#include "platform/os.h"
 #include "platform/platform_setup.h"
 #include "platform/runner/headless.h"
 #include "platform/runtime.h"
@@ -25,7 +28,14 @@ int main(int argc, char** argv) {
         std::printf("craterrun %s\n", game::kGameVersion);
         return 0;
     }
+    std::string why;
+    const auto assetFolders = cr::findAssetFolders(line.assets, why);
+    if (assetFolders.empty()) {
+        std::fprintf(stderr, "craterrun: the game's files cannot be found: %s; point --assets at them\n", why.c_str());
+        return 2;
+    }
     cr::RuntimeConfig config;
+    config.assetSource = std::make_shared<cr::FolderAssetSource>(assetFolders);
     config.dataDir = line.dataDir;
     config.headless = line.headless;
     config.seed = line.seed ? *line.seed : std::random_device{}();
@@ -34,6 +44,7 @@ int main(int argc, char** argv) {
     cr::ScriptActions actions;
     auto game = makeGameRuntime(config, actions);
     cr::Runtime& runtime = *game;
+    runtime.log().write("assets: " + runtime.assets().describe());
 
     if (line.replay) {  // the recording names the level; a headless replay runs exactly its frames
         game::DecodedRecording read = game::AttemptTape::readFile(*line.replay);

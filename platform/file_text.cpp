@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -58,7 +59,9 @@ void quoteInto(const nlohmann::json& value, std::string& out, std::size_t limit,
 
 }  // namespace
 
-FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+// Reads a regular file: all of it (refused past maxBytes), or with headOnly just its first maxBytes.
+static FileText readOpened(const std::filesystem::path& file, std::size_t maxBytes, bool headOnly,
+                           std::uintmax_t& fullSize) {
     FileText result;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
     Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
@@ -77,15 +80,18 @@ FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
         result.error = kindOf(info.st_mode);
         return result;
     }
-    if (static_cast<std::size_t>(info.st_size) > maxBytes) {
+    fullSize = static_cast<std::uintmax_t>(info.st_size);
+    if (!headOnly && static_cast<std::size_t>(info.st_size) > maxBytes) {
         result.error = "is larger than " + std::to_string(maxBytes) + " bytes";
         return result;
     }
     std::string text;
-    text.reserve(static_cast<std::size_t>(info.st_size));
+    text.reserve(std::min(static_cast<std::size_t>(info.st_size), maxBytes));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(in.fd, buffer, sizeof buffer);
+        const std::size_t want = headOnly ? std::min(sizeof buffer, maxBytes - text.size()) : sizeof buffer;
+        if (want == 0) break;
+        const ssize_t n = ::read(in.fd, buffer, want);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) {
             result.errorNumber = errno;
@@ -101,6 +107,16 @@ FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
     }
     result.text = std::move(text);
     return result;
+}
+
+FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::uintmax_t size = 0;
+    return readOpened(file, maxBytes, false, size);
+}
+
+FileText readRegularFileHead(const std::filesystem::path& file, std::size_t bytes, std::uintmax_t& fullSize) {
+    fullSize = 0;
+    return readOpened(file, bytes, true, fullSize);
 }
 
 int jsonNestingDepth(std::string_view text, int limit) {

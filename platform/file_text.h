@@ -3,6 +3,7 @@
 // without blocking), every read error comes back as a message instead of an exception, and JSON text is
 // refused when it nests deeper than any of the game's files needs, so no reader recurses as deep as a file says.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ struct FileText {
 inline constexpr std::size_t kMaxDataFileBytes = 64u << 20;
 
 FileText readRegularFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxDataFileBytes);
+// At most the first `bytes` of a regular file (a header); `fullSize` gets the file's whole length.
+FileText readRegularFileHead(const std::filesystem::path& file, std::size_t bytes, std::uintmax_t& fullSize);
 
 // Deeper JSON is refused before it is parsed: scenes, records and animations need fewer than twenty levels.
 inline constexpr int kMaxJsonDepth = 64;

@@ -1,15 +1,20 @@
 #include "platform/files.h"
 
 #include "platform/file_text.h"
+#include "platform/folder_asset_source.h"
 
+#include <cerrno>
 #include <condition_variable>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace cr {
 
-FileReader::FileReader(std::filesystem::path root) : root_(std::move(root)), thread_([this] { worker(); }) {}
+FileReader::FileReader(std::shared_ptr<const AssetSource> source)
+    : source_(std::move(source)), thread_([this] { worker(); }) {}
+
+FileReader::FileReader(std::filesystem::path root)
+    : FileReader(std::make_shared<FolderAssetSource>(std::vector<std::filesystem::path>{std::move(root)})) {}
 
 FileReader::~FileReader() {
     {
@@ -28,17 +33,16 @@ void FileReader::read(const std::string& name, std::weak_ptr<const void> owner,
     wake_.notify_one();
 }
 
-static FileReadResult readShipped(const std::filesystem::path& root, const std::string& name) {
-    const std::filesystem::path rel(name);
-    if (name.empty() || rel.is_absolute()) return {false, {}, "bad file name '" + name + "'"};
-    for (const auto& part : rel)
-        if (part == "..") return {false, {}, "file name '" + name + "' leaves the shipped files"};
-    FileText read = readRegularFile(root / rel);
-    if (!read.text) return {false, {}, "cannot open '" + name + "' (" + read.error + ")"};
+static FileReadResult readShipped(const AssetSource& source, const std::string& name) {
+    FileText read = source.read(name);
+    if (!read.text) {
+        if (read.errorNumber == EINVAL) return {false, {}, read.error};  // a refused name says so itself
+        return {false, {}, "cannot open '" + name + "' (" + read.error + ")"};
+    }
     return {true, std::move(*read.text), {}};
 }
 
-FileReadResult FileReader::readNow(const std::string& name) const { return readShipped(root_, name); }
+FileReadResult FileReader::readNow(const std::string& name) const { return readShipped(*source_, name); }
 
 void FileReader::worker() {
     for (;;) {
@@ -50,7 +54,7 @@ void FileReader::worker() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        job.second.result = readShipped(root_, job.first);
+        job.second.result = readShipped(*source_, job.first);
         std::lock_guard lock(mutex_);
         finished_.push_back(std::move(job.second));
         wake_.notify_all();
@@ -79,18 +83,6 @@ void FileReader::drain() {
 size_t FileReader::inFlight() const {
     std::lock_guard lock(mutex_);
     return inFlight_;
-}
-
-std::string systemLanguageFromEnvironment() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (!value || !*value) continue;
-        std::string v(value);
-        if (v == "C" || v == "POSIX") continue;
-        v = v.substr(0, v.find_first_of(".@"));
-        return v;
-    }
-    return "en_US";
 }
 
 }  // namespace cr

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os.h"  // systemLanguageFromEnvironment
+
 namespace cr {
 
 struct FileReadResult {
@@ -21,15 +23,18 @@ struct FileReadResult {
     std::string error;  // why not, otherwise
 };
 
+class AssetSource;
+
 class FileReader {
 public:
-    explicit FileReader(std::filesystem::path root);
+    explicit FileReader(std::shared_ptr<const AssetSource> source);
+    explicit FileReader(std::filesystem::path root);  // a single folder
     ~FileReader();
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // `name` is relative to the shipped-files folder ("Languages/ru_RU.json"); names that climb out of it
-    // are refused with an error result.
+    // `name` is relative to the assets folder ("Languages/ru_RU.json"); a name the asset source refuses
+    // (absolute, climbing out with "..") comes back as an error result.
     void read(const std::string& name, std::weak_ptr<const void> owner, std::function<void(const FileReadResult&)> done);
     // Reads at once on the calling thread, with the same checks: for a small file a scene needs before its
     // first frame is drawn.
@@ -48,7 +53,7 @@ private:
     };
     void worker();
 
-    std::filesystem::path root_;
+    std::shared_ptr<const AssetSource> source_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::pair<std::string, Finished>> queue_;
@@ -58,8 +63,5 @@ private:
     std::thread thread_;
 };
 
-// The device's language as "ll_CC" from LC_ALL, LC_MESSAGES or LANG ("ru_RU.UTF-8" gives "ru_RU");
-// "en_US" when none is set.
-std::string systemLanguageFromEnvironment();
 
 }  // namespace cr

@@ -1,5 +1,6 @@
 #include "platform/load_context.h"
 
+#include "platform/asset_source.h"
 #include "platform/field_codec.h"
 #include "platform/registry.h"
 #include "platform/runtime.h"
@@ -36,7 +37,8 @@ void LoadContext::resolveDeferred() {
 void LoadContext::requireAsset(const std::string& assetPath) const {
     if (assetPath.find("..") != std::string::npos || assetPath.starts_with('/'))
         throw FieldError("asset name '" + assetPath + "' leaves the assets folder");
-    if (!runtime_.assetExists(assetPath)) throw FieldError("missing asset '" + assetPath + "'");
+    if (auto problem = assetNameProblem(assetPath)) throw FieldError("asset name '" + assetPath + "' refused: " + *problem);
+    if (!runtime_.assets().exists(assetPath)) throw FieldError("missing asset '" + assetPath + "'");
 }
 
 void FieldCodec<ObjectRef>::fromJson(ObjectRef& v, const Json& j, LoadContext& ctx) {

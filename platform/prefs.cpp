@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/file_text.h"
+#include "platform/os.h"
 
 namespace cr {
 namespace {
@@ -104,16 +105,9 @@ enum class AsideResult { Moved, Taken, Failed };
 
 // Renames without ever replacing an existing file, so an earlier aside copy is never lost.
 AsideResult renameNoReplace(const fs::path& from, const fs::path& to, int& error) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return AsideResult::Moved;
-    error = errno;
-    if (error == EEXIST) return AsideResult::Taken;
-    if (error != EINVAL && error != ENOSYS) return AsideResult::Failed;
-    // The file system cannot refuse to replace; check first (only this game touches the directory).
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(to, ec))) return AsideResult::Taken;
-    if (::rename(from.c_str(), to.c_str()) == 0) return AsideResult::Moved;
-    error = errno;
-    return AsideResult::Failed;
+    error = renameWithoutReplacing(from, to);
+    if (error == 0) return AsideResult::Moved;
+    return error == EEXIST ? AsideResult::Taken : AsideResult::Failed;
 }
 
 // Aside copies are prefs.json.corrupt (number 0), prefs.json.corrupt.1, ...; the highest number is the newest.

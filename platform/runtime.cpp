@@ -4,6 +4,7 @@
 
 #include "platform/file_text.h"
 #include "platform/files.h"
+#include "platform/folder_asset_source.h"
 #include "platform/prefs.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
@@ -14,28 +15,16 @@ Runtime::Runtime(RuntimeConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
       prefs_(std::make_unique<PrefsStore>(config_.dataDir / "prefs.json", log_)),
-      files_(std::make_unique<FileReader>(config_.assetDir)),
+      assets_(config_.assetSource ? config_.assetSource
+                                  : std::make_shared<FolderAssetSource>(std::vector<std::filesystem::path>{
+                                        config_.assetDir, config_.generatedAssetDir})),
+      files_(std::make_unique<FileReader>(assets_)),
       systemLanguage_(config_.systemLanguage.empty() ? systemLanguageFromEnvironment() : config_.systemLanguage) {
     log_.setEcho(config_.echoLog);
 }
 
 Runtime::~Runtime() {
     scene_.reset();  // components first, while every shared service still exists
-}
-
-std::filesystem::path Runtime::assetPath(const std::string& name) const {
-    auto shipped = config_.assetDir / name;
-    std::error_code ec;  // a name too long for the file system is simply not there
-    if (std::filesystem::exists(shipped, ec)) return shipped;
-    auto generated = config_.generatedAssetDir / name;
-    if (std::filesystem::exists(generated, ec)) return generated;
-    return shipped;
-}
-
-bool Runtime::assetExists(const std::string& name) const {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(config_.assetDir / name, ec) ||
-           std::filesystem::is_regular_file(config_.generatedAssetDir / name, ec);
 }
 
 static bool isPlainSceneName(const std::string& name) {
@@ -57,7 +46,7 @@ bool Runtime::loadScene(const std::string& name) {
         return false;
     }
     const std::string file = "assets/scenes/" + name + ".json";
-    const FileText read = readRegularFile(config_.assetDir / "scenes" / (name + ".json"));
+    const FileText read = assets_->read("scenes/" + name + ".json");
     if (!read.text) {
         if (read.errorNumber == ENOENT)
             log_.write("error: scene '" + name + "' not found (" + file + ")");

@@ -21,10 +21,15 @@ namespace cr {
 class Scene;
 class PrefsStore;
 class FileReader;
+class AssetSource;
 
 struct RuntimeConfig {
+    // Where shipped files are read from. Without a source of its own, the runtime reads the folder
+    // assetDir and then generatedAssetDir (build-time assets: the sounds); the defaults are the build's
+    // own folders, so tests and tools find everything without an install.
+    std::shared_ptr<const AssetSource> assetSource;
     std::filesystem::path assetDir = CRATERRUN_ASSET_DIR;
-    std::filesystem::path generatedAssetDir = CRATERRUN_GENERATED_ASSET_DIR;  // build-time assets (sounds)
+    std::filesystem::path generatedAssetDir = CRATERRUN_GENERATED_ASSET_DIR;
     std::filesystem::path dataDir;  // prefs.json lives here
     bool headless = true;
     uint64_t seed = 0;
@@ -50,9 +55,9 @@ public:
     FileReader& files() { return *files_; }
     // Language code of the device, "ru_RU"-style ("--system-language" overrides the environment).
     const std::string& systemLanguage() const { return systemLanguage_; }
-    // Path of an asset by its name relative to assets/ (shipped or generated at build time).
-    std::filesystem::path assetPath(const std::string& name) const;
-    bool assetExists(const std::string& name) const;
+    // The shipped files, by names relative to the assets folder ("scenes/Main.json").
+    const AssetSource& assets() const { return *assets_; }
+    std::shared_ptr<const AssetSource> assetsShared() const { return assets_; }
 
     // --- scenes ---
     Scene* activeScene() const { return scene_.get(); }
@@ -101,6 +106,7 @@ private:
     FrameTimings timings_;
     Random random_;
     std::unique_ptr<PrefsStore> prefs_;
+    std::shared_ptr<const AssetSource> assets_;
     std::unique_ptr<FileReader> files_;
     std::string systemLanguage_;
     std::unique_ptr<Scene> scene_;

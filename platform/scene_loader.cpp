@@ -5,6 +5,7 @@
 #include <vector>
 #include <unordered_map>
 
+#include "platform/asset_source.h"
 #include "platform/field_codec.h"
 #include "platform/file_text.h"
 #include "platform/registry.h"
@@ -278,7 +279,7 @@ private:
         if (it != templates_.end()) return it->second;
         if (name.name.find("..") != std::string::npos || name.name.starts_with('/'))
             fail(usedIn, "template use", "template name '" + name.name + "' leaves the templates folder");
-        const FileText read = readRegularFile(runtime_.assetPath(name.path()));
+        const FileText read = runtime_.assets().read(name.path());
         if (!read.text && read.errorNumber == ENOENT) fail(usedIn, "template use", "missing template '" + name.name + "'");
         if (!read.text) fail("assets/" + name.path(), "the file", "cannot be read (" + read.error + ")");
         Json parsed;

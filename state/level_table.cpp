@@ -1,10 +1,11 @@
 #include "state/level_table.h"
 
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_source.h"
 #include "platform/runtime.h"
 #include "state/save.h"
 
@@ -197,15 +198,15 @@ const LevelTable& levelTable(cr::Runtime& runtime) {
     auto& loaded = runtime.shared<LoadedLevelTable>();
     if (loaded.table) return *loaded.table;
     const std::string name = std::string("assets/") + kLevelTableFile;
-    std::ifstream in(runtime.assetPath(kLevelTableFile), std::ios::binary);
-    if (!in) {
-        runtime.log().write("levels: " + name + " not found; using the built-in table");
+    const cr::FileText read = runtime.assets().read(kLevelTableFile);
+    if (!read.text) {
+        runtime.log().write("levels: " + name +
+                            (read.errorNumber == ENOENT ? std::string(" not found") : " cannot be read (" + read.error + ")") +
+                            "; using the built-in table");
         loaded.table = builtInLevelTable();
         return *loaded.table;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    LevelTableParse parsed = parseLevelTable(text.str());
+    LevelTableParse parsed = parseLevelTable(*read.text);
     for (const auto& problem : parsed.problems) runtime.log().write("levels: " + name + ": " + problem);
     loaded.table = std::move(parsed.table);
     return *loaded.table;

@@ -7,6 +7,7 @@
 #include "platform/gameservices/achievements_panel.h"
 #include "platform/gameservices/game_services_client.h"
 #include "platform/gameservices/game_services_settings.h"
+#include "platform/gameservices/local_game_services_client.h"
 #include "platform/gameservices/saved_game_client.h"
 #include "services/gpgs_achievements.h"
 #include "services/gpgs_ids.h"
@@ -212,7 +213,7 @@ TEST_F(GameServices, UnlockingReportsEveryPressAndKeepsTheAchievement) {
     tap("/Canvas/Unlock");
     EXPECT_EQ(reports(), 2);
     EXPECT_TRUE(client().isUnlocked(game::GPGSIds::achievement_first_login_to_the_game));
-    EXPECT_NE(runtime->prefs().get(gs::GameServicesClient::kAchievementsKey).find(
+    EXPECT_NE(runtime->prefs().get(gs::LocalGameServicesClient::kAchievementsKey).find(
                   game::GPGSIds::achievement_first_login_to_the_game),
               std::string::npos);
     EXPECT_EQ(runtime->prefs().get("Save"), record);
@@ -222,7 +223,7 @@ TEST_F(GameServices, UnlockingBeforeSignInIsNotReported) {
     openMenu();
     get<game::GPGSAchievements>("/Main Camera").UnlockRegular();
     EXPECT_EQ(reports(), 0);
-    EXPECT_FALSE(runtime->prefs().has(gs::GameServicesClient::kAchievementsKey));
+    EXPECT_FALSE(runtime->prefs().has(gs::LocalGameServicesClient::kAchievementsKey));
     EXPECT_TRUE(logHas("not reported: the player is not signed in"));
 }
 

@@ -130,6 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRun{"WrongValueKind", "", "0 set SaveLoad.json.money lots\n", "cannot set"},
                       BadRun{"UnknownScene", "", "0 load Nowhere\n", "could not be loaded"},
                       BadRun{"UnknownStartScene", "--scene NoSuchScene --frames 3", "", "'NoSuchScene' could not be loaded"},
+                      BadRun{"AssetsMissing", "--assets", "", "--assets needs a value"},
+                      BadRun{"AssetsNotTheGamesFiles", "--assets /tmp", "",
+                             "the game's files cannot be found: /tmp holds no data/physics_layers.json"},
                       BadRun{"ScriptIsADirectory", "--script /tmp", "", "cannot read the script /tmp: is a directory"},
                       BadRun{"IntegerArgumentPast32Bits", "", "0 call LangSystem.switchButton 4294967296\n", "32-bit"},
                       BadRun{"NegativeIntegerArgumentPast32Bits", "", "0 call LangSystem.switchButton -4294967297\n",
@@ -149,6 +152,7 @@ TEST_F(RunnerTest, HelpAndVersionPrintAndExitZero) {
     EXPECT_EQ(help.status, 0) << help.output;
     EXPECT_NE(help.output.find("usage: craterrun"), std::string::npos) << help.output;
     EXPECT_NE(help.output.find("--frames N"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--assets DIR"), std::string::npos) << help.output;
     const BinaryRun version = runBinary("--version");
     EXPECT_EQ(version.status, 0) << version.output;
     EXPECT_EQ(version.output.rfind("craterrun ", 0), 0u) << version.output;

@@ -1,20 +1,14 @@
 #pragma once
-// AdsClient: the game's own advertising service, one per run. It serves house adverts: a load completes
-// after the settings' delay of unscaled time (frame time in headless runs), and a show puts the
-// full-screen template "house_advert" over the scene until the player closes it.
+// AdsClient: what the game asks of an advertising service, one per run. The desktop's backend is the game's
+// own house adverts (local_ads_client.h); which backend a build uses is chosen in platform/backends.h.
 //
-// Threading: load() and show() only record what to do; the outcome is posted to an event queue, and
-// pump() — run once per frame by the frame listener that installAds adds — finishes due loads and then
-// hands every queued event to its ad on the game thread. Events of an ad whose owner component is gone,
-// or that was destroyed, are dropped.
+// Threading: load and show only record what to do; every outcome reaches the ad's handlers later, from
+// pump() (once per frame, on the game thread). Events of an ad whose owner component is gone, or that was
+// destroyed, are dropped.
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "platform/ads/ad.h"
-#include "platform/ads/ad_event_queue.h"
 #include "platform/ads/ads_settings.h"
-#include "platform/ref.h"
 
 namespace cr {
 class GameObject;
@@ -25,54 +19,27 @@ namespace cr::ads {
 
 class AdsClient {
 public:
-    static constexpr const char* kAdvertTemplate = "house_advert";
+    virtual ~AdsClient() = default;
 
-    explicit AdsClient(Runtime& runtime) : runtime_(runtime) {}
-
-    // Read from assets/data/ads.json (and CRATERRUN_ADS_MODE) the first time they are needed.
-    const AdsSettings& settings();
-
-    // Once per frame, on the game thread.
-    void pump();
-
-    // The house advert on screen, or null.
-    GameObject* advertOnScreen() const { return showing_ ? showing_->advert.get() : nullptr; }
+    // Unit ids and timings (assets/data/ads.json), read the first time they are needed.
+    virtual const AdsSettings& settings() = 0;
+    // Once per frame, on the game thread: finishes due work and delivers queued events.
+    virtual void pump() = 0;
+    // The advert on screen, or null.
+    virtual GameObject* advertOnScreen() const = 0;
 
     // --- from Ad ---
-    void startLoad(Ad& ad);
-    void show(Ad& ad);
-    // --- from the house advert's buttons ---
-    void advertClosed(GameObject& advert);
-    void advertVisited(GameObject& advert);
+    virtual void startLoad(Ad& ad) = 0;
+    virtual void show(Ad& ad) = 0;
 
-private:
-    struct PendingLoad {
-        std::weak_ptr<Ad> ad;
-        double due = 0;
-        std::optional<std::string> failure;  // empty: the load succeeds
-    };
-    struct Showing {
-        std::weak_ptr<Ad> ad;
-        ObjectRef advert;
-        double openedAt = 0;
-        bool visited = false;
-    };
-
-    double now() const;
-    std::optional<std::string> loadRefusal(const Ad& ad);
-    void refuseShow(Ad& ad, std::string message, bool usedUp);
-    void finishDueLoads();
-    void checkAdvertOnScreen();
-    void deliverQueued();
-
-    Runtime& runtime_;
-    std::optional<AdsSettings> settings_;
-    std::vector<PendingLoad> pending_;
-    std::optional<Showing> showing_;
-    AdEventQueue queue_;
+protected:
+    // What a backend may do to an ad (Ad keeps these to itself and its client).
+    static void setState(Ad& ad, AdState state) { ad.state_ = state; }
+    static bool ownerGone(const Ad& ad) { return ad.ownerGone(); }
+    static void deliver(Ad& ad, const AdEventData& event) { ad.deliver(event); }
 };
 
-// The run's client (made on first use).
+// The run's client, made on first use by the build's backend (platform/backends.h).
 std::shared_ptr<AdsClient> adsClientOf(Runtime& runtime);
 inline AdsClient& adsClient(Runtime& runtime) { return *adsClientOf(runtime); }
 

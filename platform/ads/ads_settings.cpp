@@ -86,9 +86,12 @@ const char* adsModeName(AdsMode mode) {
 }
 
 AdsSettings loadAdsSettings(const std::filesystem::path& file, const char* modeOverride, Log& log) {
+    return loadAdsSettings(readRegularFile(file), modeOverride, log);
+}
+
+AdsSettings loadAdsSettings(const FileText& read, const char* modeOverride, Log& log) {
     AdsSettings settings;
     const std::string name = std::string("assets/") + kAdsSettingsFile;
-    const FileText read = readRegularFile(file);
     if (!read.text && read.errorNumber == ENOENT) {
         log.write("ads: " + name + " not found; using the default advert settings");
     } else if (!read.text) {

@@ -8,6 +8,7 @@
 #include "platform/ads/ad_types.h"
 
 namespace cr {
+struct FileText;
 class Log;
 }
 
@@ -41,5 +42,7 @@ constexpr const char* kAdsSettingsFile = "data/ads.json";  // under assets/
 // Reads the settings file; `modeOverride` (the environment variable's value, or null) wins over the
 // file's mode. Every problem gets one log line starting "ads: ".
 AdsSettings loadAdsSettings(const std::filesystem::path& file, const char* modeOverride, Log& log);
+// The same from the file's contents as read (the game reads it through its asset source).
+AdsSettings loadAdsSettings(const FileText& read, const char* modeOverride, Log& log);
 
 }  // namespace cr::ads

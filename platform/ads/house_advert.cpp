@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ads/ads_client.h"
+#include "platform/ads/local_ads_client.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/ui/graphics.h"
@@ -10,9 +10,20 @@
 
 namespace cr {
 
-void HouseAdvert::Close() { ads::adsClient(runtime()).advertClosed(object()); }
+// The house advert is the local backend's own screen: only that client is told of its buttons.
+static ads::LocalAdsClient* localClient(Runtime& runtime) {
+    auto* local = dynamic_cast<ads::LocalAdsClient*>(&ads::adsClient(runtime));
+    if (!local) runtime.log().write("ads: a house advert's button was used while another advert backend serves adverts");
+    return local;
+}
 
-void HouseAdvert::Visit() { ads::adsClient(runtime()).advertVisited(object()); }
+void HouseAdvert::Close() {
+    if (auto* client = localClient(runtime())) client->advertClosed(object());
+}
+
+void HouseAdvert::Visit() {
+    if (auto* client = localClient(runtime())) client->advertVisited(object());
+}
 
 void HouseAdvert::markAsTest() {
     test_ = true;

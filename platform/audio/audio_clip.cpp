@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/folder_asset_source.h"
 
 namespace cr {
 
@@ -16,20 +19,14 @@ namespace {
 constexpr std::uintmax_t kMaxFileBytes = 64u * 1024u * 1024u;
 constexpr size_t kHeaderBytes = 64u * 1024u;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The file's size, checked against the limits.
-bool sizeOf(const std::filesystem::path& file, std::uintmax_t& size, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "cannot read the file";
-        return false;
-    }
-    size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "cannot read the file";
+// The head of an asset (or all of it with whole), checked against the limits; `size` gets its length.
+bool readAsset(const AssetSource& assets, const std::string& name, bool whole, std::vector<uint8_t>& out,
+               std::uintmax_t& size, std::string& error) {
+    FileText read = whole ? assets.read(name, kMaxFileBytes) : assets.readHead(name, kHeaderBytes, size);
+    if (whole && read.text) size = read.text->size();
+    if (!read.text) {
+        error = read.errorNumber == EINVAL ? read.error : "cannot read the file";
+        if (read.error.starts_with("is larger than")) error = "the file is larger than 64 MB";
         return false;
     }
     if (size == 0) {
@@ -40,19 +37,18 @@ bool sizeOf(const std::filesystem::path& file, std::uintmax_t& size, std::string
         error = "the file is larger than 64 MB";
         return false;
     }
+    out.assign(read.text->begin(), read.text->end());
     return true;
 }
 
-// The first `bytes` of a file in one read.
-bool readBytes(const std::filesystem::path& file, size_t bytes, std::vector<uint8_t>& out, std::string& error) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
-    out.resize(bytes);
-    if (!f || std::fread(out.data(), 1, bytes, f.get()) != bytes) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
-}
+// A lone file as a source of one asset.
+struct OneFile {
+    FolderAssetSource folder;
+    std::string name;
+    explicit OneFile(const std::filesystem::path& file)
+        : folder({file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")}),
+          name(file.filename().string()) {}
+};
 
 uint32_t u32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -164,15 +160,14 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(int rate, int channels, std::v
     return clip;
 }
 
-std::shared_ptr<AudioClip> readWavClip(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<AudioClip> readWavClip(const AssetSource& assets, const std::string& name, std::string& error) {
     std::uintmax_t size = 0;
-    if (!sizeOf(file, size, error)) return nullptr;
     std::vector<uint8_t> head;
-    if (!readBytes(file, static_cast<size_t>(std::min<std::uintmax_t>(size, kHeaderBytes)), head, error)) return nullptr;
+    if (!readAsset(assets, name, false, head, size, error)) return nullptr;
     WavHeader h;
     bool ok = parseHeader(head, size, h, error);
     // Chunks before the data that fill the first 64 KiB: read the whole header after all.
-    if (!ok && size > head.size()) ok = readBytes(file, static_cast<size_t>(size), head, error) && parseHeader(head, size, h, error);
+    if (!ok && size > head.size()) ok = readAsset(assets, name, true, head, size, error) && parseHeader(head, size, h, error);
     if (!ok) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->fileBytes = size;
@@ -180,14 +175,14 @@ std::shared_ptr<AudioClip> readWavClip(const std::filesystem::path& file, std::s
     clip->channels = h.channels >= 2 ? 2 : 1;
     clip->frameCount = static_cast<size_t>(h.frames);
     error.clear();
-    if (!h.plain && !decodeWavClip(file, *clip, error)) return nullptr;  // compressed: its length needs decoding
+    if (!h.plain && !decodeWavClip(assets, name, *clip, error)) return nullptr;  // compressed: its length needs decoding
     return clip;
 }
 
-bool decodeWavClip(const std::filesystem::path& file, AudioClip& clip, std::string& error) {
+bool decodeWavClip(const AssetSource& assets, const std::string& name, AudioClip& clip, std::string& error) {
     std::uintmax_t size = 0;
     std::vector<uint8_t> bytes;
-    if (!sizeOf(file, size, error) || !readBytes(file, static_cast<size_t>(size), bytes, error)) return false;
+    if (!readAsset(assets, name, true, bytes, size, error)) return false;
     std::vector<int16_t> samples;
     int rate = 0, channels = 0;
     if (!decodeBytes(bytes, samples, rate, channels, error)) return false;
@@ -198,6 +193,16 @@ bool decodeWavClip(const std::filesystem::path& file, AudioClip& clip, std::stri
     }
     clip.publish(std::move(samples));
     return true;
+}
+
+std::shared_ptr<AudioClip> readWavClip(const std::filesystem::path& file, std::string& error) {
+    const OneFile one(file);
+    return readWavClip(one.folder, one.name, error);
+}
+
+bool decodeWavClip(const std::filesystem::path& file, AudioClip& clip, std::string& error) {
+    const OneFile one(file);
+    return decodeWavClip(one.folder, one.name, clip, error);
 }
 
 std::shared_ptr<const AudioClip> loadWavClip(const std::filesystem::path& file, std::string& error) {

@@ -13,6 +13,8 @@
 
 namespace cr {
 
+class AssetSource;
+
 struct AudioClip {
     int sampleRate = 0;
     int channels = 1;        // 1 or 2
@@ -48,5 +50,9 @@ std::shared_ptr<AudioClip> readWavClip(const std::filesystem::path& file, std::s
 bool decodeWavClip(const std::filesystem::path& file, AudioClip& clip, std::string& error);
 // Both: a clip ready to mix.
 std::shared_ptr<const AudioClip> loadWavClip(const std::filesystem::path& file, std::string& error);
+
+// The same for an asset by its name ("sounds/motor.wav"), read through the game's asset source.
+std::shared_ptr<AudioClip> readWavClip(const AssetSource& assets, const std::string& name, std::string& error);
+bool decodeWavClip(const AssetSource& assets, const std::string& name, AudioClip& clip, std::string& error);
 
 }  // namespace cr

@@ -16,8 +16,8 @@ std::shared_ptr<const AudioClip> AudioEngine::clip(const std::string& assetPath)
     auto it = clips_.find(assetPath);
     if (it != clips_.end()) return it->second;
     std::string error;
-    const auto file = runtime_.assetPath(assetPath);
-    std::shared_ptr<AudioClip> loaded = readWavClip(file, error);
+    const std::shared_ptr<const AssetSource> assets = runtime_.assetsShared();
+    std::shared_ptr<AudioClip> loaded = readWavClip(*assets, assetPath, error);
     if (!loaded) {
         runtime_.log().write("audio: cannot load " + assetPath + ": " + error + "; it plays as silence");
         loaded = std::make_shared<AudioClip>();
@@ -27,11 +27,11 @@ std::shared_ptr<const AudioClip> AudioEngine::clip(const std::string& assetPath)
         // Only a device needs the samples. A long clip (a music track) is decoded off the game thread so
         // that starting a level does not stall a frame; it starts sounding a moment later.
         if (loaded->fileBytes > kBackgroundDecodeBytes) {
-            decodes_.push_back({assetPath, std::async(std::launch::async, [loaded, file] {
+            decodes_.push_back({assetPath, std::async(std::launch::async, [loaded, assets, assetPath] {
                                     std::string e;
-                                    return decodeWavClip(file, *loaded, e) ? std::string() : e;
+                                    return decodeWavClip(*assets, assetPath, *loaded, e) ? std::string() : e;
                                 })});
-        } else if (!decodeWavClip(file, *loaded, error)) {
+        } else if (!decodeWavClip(*assets, assetPath, *loaded, error)) {
             runtime_.log().write("audio: cannot decode " + assetPath + ": " + error + "; it plays as silence");
         }
     }

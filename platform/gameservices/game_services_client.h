@@ -1,30 +1,21 @@
 #pragma once
-// GameServicesClient: the game's own game service, one per run, with no network. It signs the player in,
-// keeps achievements (unlocked ones persist in the preferences store under "GameServices.achievements"),
-// shows an achievements screen (the template "achievements_panel") and serves saved games, whose bytes
-// live in files under the data folder (DATA_DIR/cloud/NAME.bin).
-//
-// Sign-in answers signInDelaySeconds of unscaled time after it was asked for: success, unless the settings
-// (assets/data/game_services.json, or CRATERRUN_GAME_SERVICES=offline) say the service is unreachable.
+// GameServicesClient: what the game asks of a game service, one per run: sign-in, achievements and their
+// screen, saved games. The desktop's backend is the game's own service (local_game_services_client.h);
+// which backend a build uses is chosen in platform/backends.h.
 //
 // Threading: every completion handler runs from pump() — once per frame, on the game thread, after the
-// late systems — never inside the call that started the request. Handlers posted while others run wait
-// for the next frame.
+// late systems — never inside the call that started the request.
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "platform/gameservices/game_services_settings.h"
 #include "platform/gameservices/game_services_types.h"
-#include "platform/ref.h"
 
 namespace cr {
+class GameObject;
 class Runtime;
-}
+}  // namespace cr
 
 namespace cr::gameservices {
 
@@ -32,73 +23,43 @@ class SavedGameClient;
 
 class GameServicesClient {
 public:
-    static constexpr const char* kAchievementsKey = "GameServices.achievements";
-    static constexpr const char* kPanelTemplate = "achievements_panel";
-
-    explicit GameServicesClient(Runtime& runtime) : runtime_(runtime) {}
+    GameServicesClient() = default;
     GameServicesClient(const GameServicesClient&) = delete;
     GameServicesClient& operator=(const GameServicesClient&) = delete;
+    virtual ~GameServicesClient() = default;
 
-    // Read the first time they are needed.
-    const GameServicesSettings& settings();
+    // Achievements and service settings (assets/data/game_services.json), read the first time they are needed.
+    virtual const GameServicesSettings& settings() = 0;
 
     // --- set-up: initialise with a configuration, then make the service the active platform ---
-    void initialize(const ClientConfiguration& config);
-    void setDebugLogging(bool on) { debug_ = on; }
-    bool debugLogging() const { return debug_; }
-    void activate();
-    bool active() const { return active_; }
+    virtual void initialize(const ClientConfiguration& config) = 0;
+    virtual void setDebugLogging(bool on) = 0;
+    virtual bool debugLogging() const = 0;
+    virtual void activate() = 0;
+    virtual bool active() const = 0;
 
     // --- sign-in ---
     // Asks the local player to sign in; `done` gets the outcome from the frame loop. Asked before the client
     // was initialised and activated, it fails.
-    void authenticate(std::function<void(bool)> done);
-    bool isAuthenticated() const { return signedIn_; }
+    virtual void authenticate(std::function<void(bool)> done) = 0;
+    virtual bool isAuthenticated() const = 0;
     // The saved-games client: null unless saved games were enabled and the player is signed in.
-    std::shared_ptr<SavedGameClient> savedGameClient();
+    virtual std::shared_ptr<SavedGameClient> savedGameClient() = 0;
 
     // --- achievements ---
     // Reports progress (0..100) of an achievement; 100 unlocks it. `done` (optional) gets whether the
     // report was taken: a signed-in player and a known achievement.
-    void reportProgress(const std::string& id, double progress, std::function<void(bool)> done = {});
-    bool isUnlocked(const std::string& id);
+    virtual void reportProgress(const std::string& id, double progress, std::function<void(bool)> done = {}) = 0;
+    virtual bool isUnlocked(const std::string& id) = 0;
     // Puts the achievements screen over the scene (signed-in players only; one at a time).
-    void showAchievementsUI();
-    GameObject* achievementsScreen() const { return screen_.get(); }
+    virtual void showAchievementsUI() = 0;
+    virtual GameObject* achievementsScreen() const = 0;
 
     // Once per frame, on the game thread.
-    void pump();
-
-    // --- for SavedGameClient ---
-    void post(std::function<void()> event);
-    Runtime& runtime() const { return runtime_; }
-    void debugLog(const std::string& line);
-
-private:
-    struct PendingSignIn {
-        double due = 0;
-        std::function<void(bool)> done;
-    };
-    double now() const;
-    void loadUnlocked();
-    void storeUnlocked();
-    const AchievementInfo* achievement(const std::string& id);
-
-    Runtime& runtime_;
-    std::optional<GameServicesSettings> settings_;
-    std::optional<ClientConfiguration> config_;
-    bool debug_ = false;
-    bool active_ = false;
-    bool signedIn_ = false;
-    std::vector<PendingSignIn> signIns_;
-    std::shared_ptr<SavedGameClient> savedGames_;
-    std::optional<std::set<std::string>> unlocked_;
-    ObjectRef screen_;
-    std::mutex mutex_;  // guards events_: a backend with a worker thread could post from it
-    std::vector<std::function<void()>> events_;
+    virtual void pump() = 0;
 };
 
-// The run's client (made on first use).
+// The run's client, made on first use by the build's backend (platform/backends.h).
 GameServicesClient& gameServicesClient(Runtime& runtime);
 
 }  // namespace cr::gameservices

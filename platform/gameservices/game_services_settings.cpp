@@ -46,9 +46,12 @@ void readAchievements(const Json& list, std::vector<AchievementInfo>& out, Log& 
 }  // namespace
 
 GameServicesSettings loadGameServicesSettings(const std::filesystem::path& file, const char* modeOverride, Log& log) {
+    return loadGameServicesSettings(readRegularFile(file), modeOverride, log);
+}
+
+GameServicesSettings loadGameServicesSettings(const FileText& read, const char* modeOverride, Log& log) {
     GameServicesSettings settings;
     const std::string name = std::string("assets/") + kGameServicesSettingsFile;
-    const FileText read = readRegularFile(file);
     Json j;
     const auto problem = read.text ? parseJsonText(*read.text, j) : std::nullopt;
     if (!read.text && read.errorNumber == ENOENT) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace cr {
+struct FileText;
 class Log;
 }
 
@@ -28,5 +29,7 @@ constexpr const char* kGameServicesSettingsFile = "data/game_services.json";  //
 constexpr const char* kGameServicesVariable = "CRATERRUN_GAME_SERVICES";
 
 GameServicesSettings loadGameServicesSettings(const std::filesystem::path& file, const char* modeOverride, Log& log);
+// The same from the file's contents as read (the game reads it through its asset source).
+GameServicesSettings loadGameServicesSettings(const FileText& read, const char* modeOverride, Log& log);
 
 }  // namespace cr::gameservices

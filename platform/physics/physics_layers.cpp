@@ -1,7 +1,8 @@
 #include "platform/physics/physics_layers.h"
 
-#include <fstream>
+#include <cerrno>
 
+#include "platform/asset_source.h"
 #include "platform/file_text.h"
 #include "platform/runtime.h"
 
@@ -53,12 +54,13 @@ LayerTable parseLayerTable(const nlohmann::json& j) {
 
 LayerTable loadLayerTable(Runtime& runtime) {
     const std::string file = std::string("assets/") + kLayerTableFile;
-    if (!runtime.assetExists(kLayerTableFile)) {
+    const FileText read = runtime.assets().read(kLayerTableFile);
+    if (!read.text && read.errorNumber == ENOENT) {
         runtime.log().write("error: " + file + " is missing: every collision layer collides with every other");
         return {};
     }
     nlohmann::json j;
-    if (auto problem = readJsonFile(runtime.assetPath(kLayerTableFile), j)) {
+    if (auto problem = read.text ? parseJsonText(*read.text, j) : std::optional<std::string>("cannot be read: " + read.error)) {
         runtime.log().write("error: " + file + " " + *problem + ": every collision layer collides with every other");
         return {};
     }

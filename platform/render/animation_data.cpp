@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/asset_source.h"
 #include "platform/file_text.h"
 #include "platform/runtime.h"
 
@@ -305,7 +306,7 @@ const AnimationParse& AnimationLibrary::get(const AnimationName& name) {
     AnimationParse parse;
     const std::string file = "assets/" + name.path();
     const bool plain = !name.empty() && name.name.find("..") == std::string::npos;
-    const FileText read = plain ? readRegularFile(runtime_.assetPath(name.path())) : FileText{};
+    const FileText read = plain ? runtime_.assets().read(name.path()) : FileText{};
     Json data;
     if (!plain || (!read.text && read.errorNumber == ENOENT)) {
         parse.error = file + ": no such animation file";
@@ -314,7 +315,7 @@ const AnimationParse& AnimationLibrary::get(const AnimationName& name) {
     } else if (auto problem = parseJsonText(*read.text, data)) {
         parse.error = file + ": " + *problem;
     } else {
-        parse = parseAnimation(data, name.name, [this](const std::string& a) { return runtime_.assetExists(a); });
+        parse = parseAnimation(data, name.name, [this](const std::string& a) { return runtime_.assets().exists(a); });
     }
     return loaded_.emplace(name.name, std::move(parse)).first->second;
 }

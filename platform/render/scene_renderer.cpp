@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/asset_source.h"
 #include "platform/object.h"
 #include "platform/render/ortho_camera.h"
 #include "platform/render/pixel_snap.h"
@@ -23,7 +24,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t sp
     : renderer_(renderer),
       runtime_(runtime),
       sprites_(renderer, runtime, spriteBudgetBytes),
-      text_(renderer, runtime.log(), textBudgetBytes) {}
+      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets()) {}
 
 UiRect SceneRenderer::viewport() const {
     int w = 0, h = 0;

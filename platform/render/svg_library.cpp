@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/asset_source.h"
 #include "platform/file_text.h"
 #include "platform/runtime.h"
 
@@ -70,7 +71,7 @@ const SvgFile& SvgLibrary::get(const SpriteName& sprite) {
     if (slot) return *slot;
     slot = std::make_unique<SvgFile>();
     const std::string name = sprite.path();
-    FileText read = sprite.empty() ? FileText{} : readRegularFile(runtime_.assetPath(name));
+    FileText read = sprite.empty() ? FileText{} : runtime_.assets().read(name);
     if (sprite.empty()) {
         slot->error = "no sprite named";
     } else if (!read.text) {

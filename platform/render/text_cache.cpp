@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
+#include "platform/asset_source.h"
 #include "platform/log.h"
+#include "platform/os.h"
 
 namespace cr {
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kShippedFont[2] = {"fonts/regular.ttf", "fonts/bold.ttf"};
 constexpr int kMaxPixelSize = 512;
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes)
-    : renderer_(renderer), log_(log), budget_(budgetBytes) {
+TextCache::TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets)
+    : renderer_(renderer), log_(log), assets_(assets), budget_(budgetBytes) {
     ttfReady_ = TTF_Init() == 0;  // counted by SDL_ttf: each TTF_Init is matched by a TTF_Quit below
     if (!ttfReady_) log_.write(std::string("error: the font library cannot start: ") + TTF_GetError());
 }
@@ -31,7 +32,7 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     auto [it, fresh] = fonts_.try_emplace({pixelSize, bold}, nullptr);
     if (fresh) {
-        it->second = TTF_OpenFont(bold ? kBoldFont : kRegularFont, pixelSize);
+        it->second = openFont(pixelSize, bold);
         if (!it->second && !warned_) {
             warned_ = true;
             log_.write(std::string("error: DejaVu Sans cannot be opened (install fonts-dejavu-core): ") +
@@ -39,6 +40,29 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
         }
     }
     return it->second;
+}
+
+TTF_Font* TextCache::openFont(int pixelSize, bool bold) {
+    FontFile& file = files_[bold ? 1 : 0];
+    if (!file.looked) {
+        file.looked = true;
+        if (assets_ && assets_->exists(kShippedFont[bold ? 1 : 0])) {
+            FileText read = assets_->read(kShippedFont[bold ? 1 : 0]);
+            if (read.text) file.bytes = std::move(*read.text);
+            else log_.write(std::string("error: assets/") + kShippedFont[bold ? 1 : 0] + " cannot be read (" + read.error + ")");
+        }
+        if (file.bytes.empty())
+            if (const auto system = systemFont(bold)) file.path = system->string();
+    }
+    if (!file.bytes.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
+        return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    }
+    if (file.path.empty()) {
+        TTF_SetError("no font file found");
+        return nullptr;
+    }
+    return TTF_OpenFont(file.path.c_str(), pixelSize);
 }
 
 Vec2 TextCache::measure(const std::string& utf8, int pixelSize, bool bold) {

@@ -1,6 +1,8 @@
 #pragma once
-// Text for one SDL renderer in DejaVu Sans (regular and bold, from fonts-dejavu-core): fonts opened per
-// pixel size, and rendered lines kept as white textures (tinted when drawn) within a byte budget.
+// Text for one SDL renderer in DejaVu Sans, regular and bold: fonts opened per pixel size, and rendered
+// lines kept as white textures (tinted when drawn) within a byte budget. The font files are the game's own
+// when its assets hold fonts/regular.ttf and fonts/bold.ttf (a phone build ships them), else the system's
+// (platform/os.h).
 #include <list>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 
 namespace cr {
 
+class AssetSource;
 class Log;
 
 struct TextTexture {
@@ -24,7 +27,7 @@ struct TextTexture {
 
 class TextCache {
 public:
-    TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes);
+    TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets = nullptr);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -44,10 +47,19 @@ private:
         std::list<std::string>::iterator age;
     };
     TTF_Font* font(int pixelSize, bool bold);
+    TTF_Font* openFont(int pixelSize, bool bold);
     void evict();
 
     SDL_Renderer* renderer_;
     Log& log_;
+    const AssetSource* assets_;
+    // Per weight (0 regular, 1 bold), found on first use: a shipped font's bytes, else a system file.
+    struct FontFile {
+        bool looked = false;
+        std::string bytes;
+        std::string path;
+    };
+    FontFile files_[2];
     size_t budget_;
     size_t bytes_ = 0;
     long frame_ = 0;

@@ -10,7 +10,7 @@ namespace cr {
 const char* usageText() {
     return "usage: craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE]\n"
            "                 [--report FILE] [--seed N] [--system-language CODE] [--replay FILE]\n"
-           "                 [--renderer auto|software|accelerated]\n";
+           "                 [--renderer auto|software|accelerated] [--assets DIR]\n";
 }
 
 const char* helpText() {
@@ -25,16 +25,11 @@ const char* helpText() {
            "  --replay FILE           play a recorded run again (its level, car and input); prints how it ended\n"
            "  --renderer KIND         auto (software where OpenGL is only a software rasteriser), software\n"
            "                          or accelerated; overrides the \"renderer\" preference\n"
+           "  --assets DIR            read the game's files from DIR (default: assets/ beside the program,\n"
+           "                          else ../share/craterrun/assets, else the source tree it was built from)\n"
            "  --help, --version       print this text or the version and exit\n"
            "Exit status: 0 on a normal end, 1 for a replay that went another way than recorded, 2 on bad\n"
            "arguments, a scene that cannot be loaded, a bad script or a refused recording.\n";
-}
-
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "craterrun";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "craterrun";
-    return std::filesystem::path(".craterrun");
 }
 
 template <class T>
@@ -63,7 +58,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
             line.version = true;
         } else if (arg == "--scene" || arg == "--data-dir" || arg == "--frames" || arg == "--script" ||
                    arg == "--report" || arg == "--seed" || arg == "--system-language" || arg == "--renderer" ||
-                   arg == "--replay") {
+                   arg == "--replay" || arg == "--assets") {
             if (!value(v)) return {std::nullopt, arg + " needs a value"};
             if (arg == "--scene") {
                 line.scene = v;
@@ -74,6 +69,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                     return {std::nullopt, "--frames needs a whole number of frames, not '" + v + "'"};
             } else if (arg == "--script") {
                 line.script = v;
+            } else if (arg == "--assets") {
+                if (v.empty()) return {std::nullopt, "--assets needs a folder"};
+                line.assets = v;
             } else if (arg == "--replay") {
                 line.replay = v;
             } else if (arg == "--report") {

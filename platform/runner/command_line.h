@@ -2,10 +2,13 @@
 // The game's command line (scripts and tests outside the code rely on it exactly):
 //   craterrun [--scene NAME] [--data-dir DIR] [--headless] [--frames N] [--script FILE] [--report FILE]
 //             [--seed N] [--system-language CODE] [--replay FILE] [--renderer auto|software|accelerated]
+//             [--assets DIR]
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "platform/os.h"  // defaultDataDir
 
 namespace cr {
 
@@ -22,6 +25,7 @@ struct CommandLine {
     bool help = false;     // --help: print the usage, run nothing
     bool version = false;  // --version: print the version, run nothing
     std::string renderer;  // "": the "renderer" preference, else auto (platform/window/renderer_choice.h)
+    std::filesystem::path assets;  // empty: found next to the binary (platform/os.h, findAssetFolders)
 };
 
 struct CommandLineResult {
@@ -30,7 +34,6 @@ struct CommandLineResult {
 };
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv);
-std::filesystem::path defaultDataDir();
 const char* usageText();
 // The usage with a line on each option, for --help.
 const char* helpText();

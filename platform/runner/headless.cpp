@@ -1,6 +1,6 @@
 #include "platform/runner/headless.h"
 
-#include <csignal>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -8,6 +8,7 @@
 #include "platform/file_text.h"
 #include "platform/files.h"
 #include "platform/frame_feed.h"
+#include "platform/os.h"
 #include "platform/runner/inspect.h"
 #include "platform/runner/report.h"
 #include "platform/runtime.h"
@@ -18,10 +19,6 @@ namespace {
 
 // Set by the quit action: the run ends after the quit notification.
 struct QuitRequested {};
-
-// The one piece of state a signal handler may touch.
-volatile std::sig_atomic_t stopSignal = 0;
-extern "C" void onStopSignal(int) { stopSignal = 1; }
 
 struct ReportState {
     nlohmann::json snapshots = nlohmann::json::array();
@@ -129,22 +126,8 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
     int status = 0;
     const bool headless = line.headless || !window;
     // The window handles these signals itself; a headless run turns them into the quit notification.
-    struct SignalScope {
-        explicit SignalScope(bool on) : on(on) {
-            if (!on) return;
-            stopSignal = 0;
-            previousInt = std::signal(SIGINT, onStopSignal);
-            previousTerm = std::signal(SIGTERM, onStopSignal);
-        }
-        ~SignalScope() {
-            if (!on) return;
-            std::signal(SIGINT, previousInt);
-            std::signal(SIGTERM, previousTerm);
-        }
-        bool on;
-        void (*previousInt)(int) = SIG_DFL;
-        void (*previousTerm)(int) = SIG_DFL;
-    } signals(headless);
+    std::optional<StopSignals> signals;
+    if (headless) signals.emplace();
     try {
         for (;; ++frame) {
             if (headless && frame >= line.frames) break;
@@ -158,7 +141,7 @@ int runGame(Runtime& runtime, const CommandLine& line, ScriptActions& actions, F
                     throw QuitRequested{};
                 }
             }
-            if (headless && stopSignal != 0) {
+            if (headless && StopSignals::raised()) {
                 runtime.notifyQuit();  // SIGINT or SIGTERM: save and stop, as when a player closes the window
                 break;
             }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <cerrno>
 
+#include "platform/asset_source.h"
 #include "platform/physics/convex_split.h"
 #include "platform/physics/internal/world_impl.h"
 #include "platform/runtime.h"
@@ -393,10 +394,11 @@ PhysicsMaterialRef WorldImpl::loadMaterial(const std::string& name) {
     if (auto it = materials_.find(name); it != materials_.end()) return it->second;
     checkMaterialName(name);
     const std::string file = "materials/" + name + ".json";
-    std::ifstream in(runtime_.assetPath(file));
-    if (!in) throw FieldError("missing asset '" + file + "'");
-    const auto j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) throw FieldError("assets/" + file + " is not valid JSON");
+    const FileText read = runtime_.assets().read(file);
+    if (!read.text && read.errorNumber == ENOENT) throw FieldError("missing asset '" + file + "'");
+    if (!read.text) throw FieldError("assets/" + file + " cannot be read (" + read.error + ")");
+    Json j;
+    if (auto problem = parseJsonText(*read.text, j)) throw FieldError("assets/" + file + " is " + *problem);
     PhysicsMaterialRef material;
     try {
         material = PhysicsMaterial::fromJson(name, j);

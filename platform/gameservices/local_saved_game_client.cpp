@@ -1,10 +1,10 @@
-#include "platform/gameservices/saved_game_client.h"
+#include "platform/gameservices/local_saved_game_client.h"
 
 #include <fstream>
 #include <iterator>
 
 #include "platform/file_text.h"
-#include "platform/gameservices/game_services_client.h"
+#include "platform/gameservices/local_game_services_client.h"
 
 namespace cr::gameservices {
 
@@ -19,14 +19,14 @@ const char* statusName(SavedGameRequestStatus status) {
     return "internal error";
 }
 
-bool SavedGameClient::validName(const std::string& filename) {
+bool LocalSavedGameClient::validName(const std::string& filename) {
     if (filename.empty() || filename.size() > 100 || filename.front() == '.') return false;
     for (char c : filename)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
     return true;
 }
 
-void SavedGameClient::openWithAutomaticConflictResolution(const std::string& filename, DataSource,
+void LocalSavedGameClient::openWithAutomaticConflictResolution(const std::string& filename, DataSource,
                                                           ConflictResolutionStrategy, OpenHandler done) {
     client_.debugLog("open saved game \"" + filename + "\"");
     client_.post([this, filename, done = std::move(done)] {
@@ -47,7 +47,7 @@ void SavedGameClient::openWithAutomaticConflictResolution(const std::string& fil
     });
 }
 
-void SavedGameClient::readBinaryData(const SavedGameMetadata& game, ReadHandler done) {
+void LocalSavedGameClient::readBinaryData(const SavedGameMetadata& game, ReadHandler done) {
     client_.debugLog("read saved game \"" + game.filename + "\"");
     client_.post([this, game, done = std::move(done)] {
         Bytes bytes;

@@ -1,13 +1,14 @@
-#include "platform/gameservices/game_services_client.h"
+#include "platform/gameservices/local_game_services_client.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/asset_source.h"
 #include "platform/gameservices/achievements_panel.h"
 #include "platform/file_text.h"
-#include "platform/gameservices/saved_game_client.h"
+#include "platform/gameservices/local_saved_game_client.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
@@ -16,11 +17,6 @@
 
 namespace cr::gameservices {
 namespace {
-
-// Holds the run's client in Runtime::shared (which needs a default-constructible type).
-struct ClientSlot {
-    std::unique_ptr<GameServicesClient> client;
-};
 
 constexpr double kTimeSlack = 1e-9;  // summed frame lengths fall a hair short of round figures
 const std::string kPrefix = "game services: ";
@@ -33,32 +29,26 @@ std::string decimal(double v) {
 
 }  // namespace
 
-GameServicesClient& gameServicesClient(Runtime& runtime) {
-    auto& slot = runtime.shared<ClientSlot>();
-    if (!slot.client) slot.client = std::make_unique<GameServicesClient>(runtime);
-    return *slot.client;
-}
-
-const GameServicesSettings& GameServicesClient::settings() {
+const GameServicesSettings& LocalGameServicesClient::settings() {
     if (!settings_)
-        settings_ = loadGameServicesSettings(runtime_.assetPath(kGameServicesSettingsFile),
+        settings_ = loadGameServicesSettings(runtime_.assets().read(kGameServicesSettingsFile),
                                              std::getenv(kGameServicesVariable), runtime_.log());
     return *settings_;
 }
 
-double GameServicesClient::now() const { return runtime_.time().unscaledTime; }
+double LocalGameServicesClient::now() const { return runtime_.time().unscaledTime; }
 
-void GameServicesClient::debugLog(const std::string& line) {
+void LocalGameServicesClient::debugLog(const std::string& line) {
     if (debug_) runtime_.log().write(kPrefix + line);
 }
 
-void GameServicesClient::initialize(const ClientConfiguration& config) {
+void LocalGameServicesClient::initialize(const ClientConfiguration& config) {
     config_ = config;
     settings();
     debugLog(std::string("initialised, saved games ") + (config.savedGames ? "on" : "off"));
 }
 
-void GameServicesClient::activate() {
+void LocalGameServicesClient::activate() {
     if (!config_) {
         runtime_.log().write(kPrefix + "activate needs an initialised client; ignored");
         return;
@@ -67,7 +57,7 @@ void GameServicesClient::activate() {
     debugLog("active");
 }
 
-void GameServicesClient::authenticate(std::function<void(bool)> done) {
+void LocalGameServicesClient::authenticate(std::function<void(bool)> done) {
     if (!active_) {
         runtime_.log().write(kPrefix + "sign-in asked for before the client was initialised and activated");
         post([done = std::move(done)] {
@@ -79,19 +69,19 @@ void GameServicesClient::authenticate(std::function<void(bool)> done) {
     signIns_.push_back({now() + settings().signInDelaySeconds, std::move(done)});
 }
 
-std::shared_ptr<SavedGameClient> GameServicesClient::savedGameClient() {
+std::shared_ptr<SavedGameClient> LocalGameServicesClient::savedGameClient() {
     if (!signedIn_ || !config_ || !config_->savedGames) return nullptr;
-    if (!savedGames_) savedGames_ = std::make_shared<SavedGameClient>(*this, runtime_.config().dataDir / "cloud");
+    if (!savedGames_) savedGames_ = std::make_shared<LocalSavedGameClient>(*this, runtime_.config().dataDir / "cloud");
     return savedGames_;
 }
 
-const AchievementInfo* GameServicesClient::achievement(const std::string& id) {
+const AchievementInfo* LocalGameServicesClient::achievement(const std::string& id) {
     for (const auto& a : settings().achievements)
         if (a.id == id) return &a;
     return nullptr;
 }
 
-void GameServicesClient::loadUnlocked() {
+void LocalGameServicesClient::loadUnlocked() {
     if (unlocked_) return;
     unlocked_.emplace();
     auto& prefs = runtime_.prefs();
@@ -106,18 +96,18 @@ void GameServicesClient::loadUnlocked() {
         if (id.is_string()) unlocked_->insert(id.get<std::string>());
 }
 
-void GameServicesClient::storeUnlocked() {
+void LocalGameServicesClient::storeUnlocked() {
     nlohmann::json j = nlohmann::json::array();
     for (const auto& id : *unlocked_) j.push_back(id);
     runtime_.prefs().set(kAchievementsKey, j.dump());
 }
 
-bool GameServicesClient::isUnlocked(const std::string& id) {
+bool LocalGameServicesClient::isUnlocked(const std::string& id) {
     loadUnlocked();
     return unlocked_->contains(id);
 }
 
-void GameServicesClient::reportProgress(const std::string& id, double progress, std::function<void(bool)> done) {
+void LocalGameServicesClient::reportProgress(const std::string& id, double progress, std::function<void(bool)> done) {
     bool taken = false;
     if (!signedIn_) {
         runtime_.log().write(kPrefix + "achievement \"" + id + "\" not reported: the player is not signed in");
@@ -134,7 +124,7 @@ void GameServicesClient::reportProgress(const std::string& id, double progress, 
     if (done) post([done = std::move(done), taken] { done(taken); });
 }
 
-void GameServicesClient::showAchievementsUI() {
+void LocalGameServicesClient::showAchievementsUI() {
     if (!signedIn_) {
         runtime_.log().write(kPrefix + "the achievements screen needs a signed-in player");
         return;
@@ -154,12 +144,12 @@ void GameServicesClient::showAchievementsUI() {
     for (const auto& a : settings().achievements) panel->addRow(a, unlocked_->contains(a.id));
 }
 
-void GameServicesClient::post(std::function<void()> event) {
+void LocalGameServicesClient::post(std::function<void()> event) {
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(event));
 }
 
-void GameServicesClient::pump() {
+void LocalGameServicesClient::pump() {
     const double t = now();
     const bool offline = settings().offline;
     std::erase_if(signIns_, [&](PendingSignIn& s) {

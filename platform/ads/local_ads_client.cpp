@@ -1,8 +1,9 @@
-#include "platform/ads/ads_client.h"
+#include "platform/ads/local_ads_client.h"
 
 #include <cstdlib>
 
 #include "platform/ads/house_advert.h"
+#include "platform/asset_source.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -11,31 +12,20 @@
 namespace cr::ads {
 namespace {
 
-// Holds the run's client in Runtime::shared (which needs a default-constructible type).
-struct AdsClientSlot {
-    std::shared_ptr<AdsClient> client;
-};
-
 constexpr double kTimeSlack = 1e-9;  // summed frame lengths fall a hair short of round figures
 
 }  // namespace
 
-std::shared_ptr<AdsClient> adsClientOf(Runtime& runtime) {
-    auto& slot = runtime.shared<AdsClientSlot>();
-    if (!slot.client) slot.client = std::make_shared<AdsClient>(runtime);
-    return slot.client;
-}
-
-const AdsSettings& AdsClient::settings() {
+const AdsSettings& LocalAdsClient::settings() {
     if (!settings_)
-        settings_ = loadAdsSettings(runtime_.assetPath(kAdsSettingsFile), std::getenv(kAdsModeVariable), runtime_.log());
+        settings_ = loadAdsSettings(runtime_.assets().read(kAdsSettingsFile), std::getenv(kAdsModeVariable), runtime_.log());
     return *settings_;
 }
 
-double AdsClient::now() const { return runtime_.time().unscaledTime; }
+double LocalAdsClient::now() const { return runtime_.time().unscaledTime; }
 
 // Why a load cannot succeed (checked when it starts), or nothing.
-std::optional<std::string> AdsClient::loadRefusal(const Ad& ad) {
+std::optional<std::string> LocalAdsClient::loadRefusal(const Ad& ad) {
     const AdsSettings& s = settings();
     if (s.mode == AdsMode::Off) return std::string("adverts are switched off (ads mode off)");
     const bool interstitial = ad.format() == AdFormat::Interstitial;
@@ -45,7 +35,7 @@ std::optional<std::string> AdsClient::loadRefusal(const Ad& ad) {
     return std::nullopt;
 }
 
-void AdsClient::startLoad(Ad& ad) {
+void LocalAdsClient::startLoad(Ad& ad) {
     const AdsSettings& s = settings();
     if (ad.weak_from_this().expired()) {
         runtime_.log().write("ads: an ad must be held by std::shared_ptr (made with create()); load ignored");
@@ -58,16 +48,16 @@ void AdsClient::startLoad(Ad& ad) {
     } else if (s.mode == AdsMode::FailLoads) {
         load.failure = "no advert to serve (ads mode fail-loads)";
     }
-    ad.state_ = AdState::Loading;
+    setState(ad, AdState::Loading);
     pending_.push_back(std::move(load));
 }
 
-void AdsClient::refuseShow(Ad& ad, std::string message, bool usedUp) {
-    if (usedUp) ad.state_ = AdState::Shown;
+void LocalAdsClient::refuseShow(Ad& ad, std::string message, bool usedUp) {
+    if (usedUp) setState(ad, AdState::Shown);
     queue_.post(ad.weak_from_this(), {AdEventKind::FailedToShow, std::move(message), {}});
 }
 
-void AdsClient::show(Ad& ad) {
+void LocalAdsClient::show(Ad& ad) {
     if (!ad.isLoaded()) return refuseShow(ad, "the advert has not loaded", false);
     if (settings().mode == AdsMode::FailShows) return refuseShow(ad, "the advert cannot be shown (ads mode fail-shows)", true);
     if (advertOnScreen()) return refuseShow(ad, "another advert is on screen", false);
@@ -79,15 +69,15 @@ void AdsClient::show(Ad& ad) {
         if (ad.unitId() == settings().testUnitId) house->markAsTest();
         if (ad.format() == AdFormat::Rewarded) house->setRewardAt(now() + settings().rewardAfterSeconds);
     }
-    ad.state_ = AdState::Showing;
+    setState(ad, AdState::Showing);
     showing_ = Showing{ad.weak_from_this(), advert->ref(), now(), false};
     queue_.post(ad.weak_from_this(), {AdEventKind::Opening, {}, {}});
 }
 
-void AdsClient::advertClosed(GameObject& advert) {
+void LocalAdsClient::advertClosed(GameObject& advert) {
     if (showing_ && showing_->advert.get() == &advert) {
-        if (auto ad = showing_->ad.lock(); ad && ad->state_ == AdState::Showing) {
-            ad->state_ = AdState::Shown;
+        if (auto ad = showing_->ad.lock(); ad && ad->state() == AdState::Showing) {
+            setState(*ad, AdState::Shown);
             const bool watched = now() - showing_->openedAt + kTimeSlack >= settings().rewardAfterSeconds;
             if (ad->format() == AdFormat::Rewarded && watched)
                 queue_.post(ad, {AdEventKind::EarnedReward, {}, settings().reward});
@@ -98,25 +88,25 @@ void AdsClient::advertClosed(GameObject& advert) {
     if (!advert.destroyed()) advert.scene().destroy(advert);
 }
 
-void AdsClient::advertVisited(GameObject& advert) {
+void LocalAdsClient::advertVisited(GameObject& advert) {
     if (!showing_ || showing_->advert.get() != &advert || showing_->visited) return;
     showing_->visited = true;
     queue_.post(showing_->ad, {AdEventKind::LeavingApplication, {}, {}});
 }
 
-void AdsClient::pump() {
+void LocalAdsClient::pump() {
     finishDueLoads();
     checkAdvertOnScreen();
     deliverQueued();
 }
 
-void AdsClient::finishDueLoads() {
+void LocalAdsClient::finishDueLoads() {
     const double t = now();
     std::erase_if(pending_, [&](PendingLoad& load) {
         auto ad = load.ad.lock();
-        if (!ad || ad->state_ != AdState::Loading) return true;  // destroyed, or gone with its owner
+        if (!ad || ad->state() != AdState::Loading) return true;  // destroyed, or gone with its owner
         if (t + kTimeSlack < load.due) return false;
-        ad->state_ = load.failure ? AdState::Failed : AdState::Loaded;
+        setState(*ad, load.failure ? AdState::Failed : AdState::Loaded);
         if (load.failure)
             queue_.post(ad, {AdEventKind::FailedToLoad, *load.failure, {}});
         else
@@ -127,26 +117,26 @@ void AdsClient::finishDueLoads() {
 
 // The advert on screen lives only as long as its ad and its owner; if something else removed it (a
 // scene change), the ad counts as closed, unwatched.
-void AdsClient::checkAdvertOnScreen() {
+void LocalAdsClient::checkAdvertOnScreen() {
     if (!showing_) return;
     auto ad = showing_->ad.lock();
-    const bool adAlive = ad && ad->state_ == AdState::Showing && !ad->ownerGone();
+    const bool adAlive = ad && ad->state() == AdState::Showing && !ownerGone(*ad);
     GameObject* advert = showing_->advert.get();
     if (adAlive && advert) return;
     if (advert) advert->scene().destroy(*advert);
     if (adAlive) {
-        ad->state_ = AdState::Shown;
+        setState(*ad, AdState::Shown);
         queue_.post(ad, {AdEventKind::Closed, {}, {}});
     }
     showing_.reset();
 }
 
-void AdsClient::deliverQueued() {
+void LocalAdsClient::deliverQueued() {
     for (auto& entry : queue_.take()) {
         auto ad = entry.ad.lock();
         // Checked per event: an earlier handler may have destroyed the ad or its owner.
-        if (!ad || ad->state_ == AdState::Destroyed || ad->ownerGone()) continue;
-        ad->deliver(entry.event);
+        if (!ad || ad->state() == AdState::Destroyed || ownerGone(*ad)) continue;
+        deliver(*ad, entry.event);
     }
 }
 
