@@ -140,6 +140,15 @@ private:
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     unsigned transformVersion_ = 0;
+    // Cosine and sine of the local rotation and of its negation, worked out on first use after a turn:
+    // conversions between world and local run many times a frame between turns.
+    struct Turn {
+        float c = 1, s = 0;
+        Vec2 apply(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+    };
+    mutable Turn turn_, unturn_;
+    mutable bool turnKnown_ = false;
+    void knowTurn() const;
 };
 
 // The direct child of that name as a reference; empty when the parent or the child is missing.
