@@ -68,6 +68,12 @@ void GameObject::setLocalRotation(float deg) {
     turnKnown_ = false;
     transformChanged();
 }
+void GameObject::setLocalPose(Vec3 p, float deg) {
+    localPosition_ = p;
+    localRotation_ = deg;
+    turnKnown_ = false;
+    transformChanged();
+}
 void GameObject::setLocalScale(Vec2 s) {
     localScale_ = s;
     transformChanged();
@@ -124,14 +130,13 @@ void GameObject::setPosition(Vec3 world) {
     setLocalPosition({local.x, local.y, world.z - parent_->position().z});
 }
 
-void GameObject::setRotation(float worldDeg) {
-    if (!parent_) {
-        setLocalRotation(worldDeg);
-        return;
-    }
+void GameObject::setRotation(float worldDeg) { setLocalRotation(localRotationFor(worldDeg)); }
+
+float GameObject::localRotationFor(float worldDeg) const {
+    if (!parent_) return worldDeg;
     const Vec2 ps = parent_->lossyScale();
     const float sign = (ps.x * ps.y < 0) ? -1.0f : 1.0f;
-    setLocalRotation(sign * (worldDeg - parent_->rotation()));
+    return sign * (worldDeg - parent_->rotation());
 }
 
 void GameObject::attach(std::shared_ptr<Component> component) {

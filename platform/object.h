@@ -53,6 +53,8 @@ public:
     void setLocalPosition(Vec3 p);
     float localRotation() const { return localRotation_; }
     void setLocalRotation(float deg);
+    // Both at once: the object and everything below it hear of one change, not two.
+    void setLocalPose(Vec3 p, float deg);
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s);
 
@@ -60,6 +62,7 @@ public:
     void setPosition(Vec3 world);
     float rotation() const;  // world
     void setRotation(float worldDeg);
+    float localRotationFor(float worldDeg) const;  // the local rotation that shows worldDeg
     Vec2 lossyScale() const;
     Vec2 transformPoint(Vec2 local) const;         // local → world
     Vec2 inverseTransformPoint(Vec2 world) const;  // world → local

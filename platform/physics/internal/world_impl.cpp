@@ -191,12 +191,9 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
     }
     GameObject& o = *rec.object;
     // The depth is the object's own: only the plane position comes from the body.
-    const Vec2 local = o.parent() ? o.parent()->inverseTransformPoint({pos.x, pos.y}) : Vec2{pos.x, pos.y};
-    o.setLocalPosition({local.x, local.y, o.localPosition().z});
-    if (!o.parent())
-        o.setLocalRotation(angle * kRadToDeg);
-    else
-        o.setRotation(angle * kRadToDeg);
+    const GameObject* parent = o.parent();
+    const Vec2 local = parent ? parent->inverseTransformPoint({pos.x, pos.y}) : Vec2{pos.x, pos.y};
+    o.setLocalPose({local.x, local.y, o.localPosition().z}, o.localRotationFor(angle * kRadToDeg));
     rec.syncedVersion = o.transformVersion();
     rec.displaced = shown;
     if (alpha < 0) {
@@ -226,8 +223,7 @@ void WorldImpl::restoreTruePoses() {
 void WorldImpl::putBackTruePose(BodyRecord& rec) {
     if (!rec.trueLocalKept) return writePose(rec, -1);
     GameObject& o = *rec.object;
-    o.setLocalPosition(rec.trueLocalPosition);
-    o.setLocalRotation(rec.trueLocalRotation);
+    o.setLocalPose(rec.trueLocalPosition, rec.trueLocalRotation);
     rec.syncedVersion = o.transformVersion();
     rec.displaced = false;
     for (auto* c : rec.colliders)
