@@ -45,8 +45,8 @@ private:
         cr::Color color;
         bool used = false;
         float fade = 1;  // 1 fully shown, 0 gone
-        float shownFade = -1;  // the fade its text's colour was last written with
         cr::Ref<cr::Text> text;  // found once at start
+        float shownFade = -1;  // the fade its text's colour was last written with
     };
     void finish();
 
