@@ -169,6 +169,13 @@ def main():
                 peer = summary(figures[(case, "X-Moto")][what])
                 ratio = ours_m[0] / peer[0] if peer[0] else float("nan")
                 line += f"   X-Moto {peer[0]:7.2f} {unit:3} ({peer[1]:.2f} .. {peer[2]:.2f})   ratio {ratio:.2f}"
+                # Each run's own pair, so the spread shows how well the ratio reproduces from run to run.
+                pairs = [o / x for o, x in zip(figures[(case, "Crater Run")][what], figures[(case, "X-Moto")][what])
+                         if o == o and x == x and x > 0]
+                if pairs:
+                    med = statistics.median(pairs)
+                    line += (f"   per run {med:.2f} (spread {100 * (min(pairs) / med - 1):+.0f}% / "
+                             f"{100 * (max(pairs) / med - 1):+.0f}%)")
             print(line)
     shutil.rmtree(work, ignore_errors=True)
     if xvfb:

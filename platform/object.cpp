@@ -65,6 +65,13 @@ void GameObject::setLocalPosition(Vec3 p) {
 }
 void GameObject::setLocalRotation(float deg) {
     localRotation_ = deg;
+    turnKnown_ = false;
+    transformChanged();
+}
+void GameObject::setLocalPose(Vec3 p, float deg) {
+    localPosition_ = p;
+    localRotation_ = deg;
+    turnKnown_ = false;
     transformChanged();
 }
 void GameObject::setLocalScale(Vec2 s) {
@@ -78,6 +85,15 @@ Vec2 GameObject::lossyScale() const {
     return s;
 }
 
+// The same values rotated() works out each time, kept until the next turn.
+void GameObject::knowTurn() const {
+    if (turnKnown_) return;
+    const float on = localRotation_ * kDegToRad, back = -localRotation_ * kDegToRad;
+    turn_ = {std::cos(on), std::sin(on)};
+    unturn_ = {std::cos(back), std::sin(back)};
+    turnKnown_ = true;
+}
+
 float GameObject::rotation() const {
     if (!parent_) return localRotation_;
     const Vec2 ps = parent_->lossyScale();
@@ -87,13 +103,15 @@ float GameObject::rotation() const {
 
 Vec2 GameObject::transformPoint(Vec2 local) const {
     const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
-    const Vec2 inParent = rotated(scaled, localRotation_) + localPosition_.xy();
+    knowTurn();
+    const Vec2 inParent = turn_.apply(scaled) + localPosition_.xy();
     return parent_ ? parent_->transformPoint(inParent) : inParent;
 }
 
 Vec2 GameObject::inverseTransformPoint(Vec2 world) const {
     const Vec2 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
-    const Vec2 r = rotated(inParent - localPosition_.xy(), -localRotation_);
+    knowTurn();
+    const Vec2 r = unturn_.apply(inParent - localPosition_.xy());
     return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0};
 }
 
@@ -112,14 +130,13 @@ void GameObject::setPosition(Vec3 world) {
     setLocalPosition({local.x, local.y, world.z - parent_->position().z});
 }
 
-void GameObject::setRotation(float worldDeg) {
-    if (!parent_) {
-        setLocalRotation(worldDeg);
-        return;
-    }
+void GameObject::setRotation(float worldDeg) { setLocalRotation(localRotationFor(worldDeg)); }
+
+float GameObject::localRotationFor(float worldDeg) const {
+    if (!parent_) return worldDeg;
     const Vec2 ps = parent_->lossyScale();
     const float sign = (ps.x * ps.y < 0) ? -1.0f : 1.0f;
-    setLocalRotation(sign * (worldDeg - parent_->rotation()));
+    return sign * (worldDeg - parent_->rotation());
 }
 
 void GameObject::attach(std::shared_ptr<Component> component) {

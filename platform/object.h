@@ -53,6 +53,8 @@ public:
     void setLocalPosition(Vec3 p);
     float localRotation() const { return localRotation_; }
     void setLocalRotation(float deg);
+    // Both at once: the object and everything below it hear of one change, not two.
+    void setLocalPose(Vec3 p, float deg);
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s);
 
@@ -60,6 +62,7 @@ public:
     void setPosition(Vec3 world);
     float rotation() const;  // world
     void setRotation(float worldDeg);
+    float localRotationFor(float worldDeg) const;  // the local rotation that shows worldDeg
     Vec2 lossyScale() const;
     Vec2 transformPoint(Vec2 local) const;         // local → world
     Vec2 inverseTransformPoint(Vec2 world) const;  // world → local
@@ -140,6 +143,15 @@ private:
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     unsigned transformVersion_ = 0;
+    // Cosine and sine of the local rotation and of its negation, worked out on first use after a turn:
+    // conversions between world and local run many times a frame between turns.
+    struct Turn {
+        float c = 1, s = 0;
+        Vec2 apply(Vec2 v) const { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+    };
+    mutable Turn turn_, unturn_;
+    mutable bool turnKnown_ = false;
+    void knowTurn() const;
 };
 
 // The direct child of that name as a reference; empty when the parent or the child is missing.

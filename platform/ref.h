@@ -15,24 +15,28 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& target) : target_(target) {}
+    Ref(const std::shared_ptr<T>& target) : target_(target), raw_(target.get()) {}
     template <class U>
-    Ref(const Ref<U>& other) : target_(other.weak()) {}
+    Ref(const Ref<U>& other) : Ref(std::shared_ptr<T>(other.weak().lock())) {}
 
+    // Read many times a frame, and only on the game thread: a look at the count instead of a lock.
     T* get() const {
-        auto strong = target_.lock();
-        if (!strong || isGone(*strong)) return nullptr;
-        return strong.get();
+        if (!raw_ || target_.expired() || isGone(*raw_)) return nullptr;
+        return raw_;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& other) const { return get() == other.get(); }
-    void reset() { target_.reset(); }
+    void reset() {
+        target_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return target_; }
 
 private:
     std::weak_ptr<T> target_;
+    T* raw_ = nullptr;  // valid while target_ has not expired
 };
 
 using ObjectRef = Ref<GameObject>;

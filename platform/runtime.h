@@ -85,7 +85,7 @@ public:
     T& shared() {
         auto& slot = shared_[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>();
-        return *std::static_pointer_cast<T>(slot);
+        return *static_cast<T*>(slot.get());
     }
     template <class T>
     void setShared(std::shared_ptr<T> value) { shared_[std::type_index(typeid(T))] = std::move(value); }
@@ -113,7 +113,12 @@ private:
     std::optional<std::string> pendingLoad_;
     std::vector<std::function<void(Scene&)>> sceneSetups_;
     std::vector<std::function<void()>> frameListeners_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> shared_;
+    // Looked up several times a frame: hashed by the address of the type's name, which the whole game,
+    // linked into one executable, holds once per type (the standard hash reads the whole name).
+    struct TypeKeyHash {
+        size_t operator()(std::type_index t) const noexcept { return std::hash<const void*>{}(t.name()); }
+    };
+    std::unordered_map<std::type_index, std::shared_ptr<void>, TypeKeyHash> shared_;
     double fixedAccumulator_ = 0;
     bool appPaused_ = false;
     int sceneBusy_ = 0;

@@ -385,6 +385,11 @@ TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
     frames(2);
     EXPECT_GT(dash.CurrentSpeed, 20);
     EXPECT_NEAR(speed->rotation(), 109 - 2.5f * dash.CurrentSpeed, 1e-3);
+    // The turbo needle's value stands still; a needle turned by something else is put back all the same.
+    auto* turbo = object("/Screen/Dashboard/TurboFuel/Needle");
+    turbo->setRotation(10);
+    frames(1);
+    EXPECT_NEAR(turbo->rotation(), 73, 1e-4);
 }
 
 TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {

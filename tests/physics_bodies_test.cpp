@@ -2,6 +2,7 @@
 // interpolation for display and the step length of slow motion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/physics_scene.h"
@@ -121,7 +122,8 @@ public:
     float worst = 0;
     void onFixedStep() override {
         auto* rb = object().getComponent<cr::RigidBody>();
-        worst = std::max(worst, std::fabs(object().position().x - rb->position().x));
+        const Vec2 shown = object().position().xy(), truth = rb->position();
+        worst = std::max({worst, std::fabs(shown.x - truth.x), std::fabs(shown.y - truth.y)});
     }
 };
 
@@ -132,6 +134,31 @@ TEST_F(PhysicsBodies, GameCodeSeesTheTruePoseInThePhysicsStepOfAnInterpolatedBod
       {"type": "BoxCollider"}, {"type": "TruePoseProbe"}]}]})");
     for (int i = 0; i < 120; ++i) runtime->frame(1.0 / 60);
     EXPECT_LT(comp<TruePoseProbe>("/Slider").worst, 1e-5f);
+}
+
+// Between steps the shown pose is put back to the true one; a turning body carrying another, and game code
+// moving the pair between frames, must not leave either showing a stale pose in the step.
+TEST_F(PhysicsBodies, TrueParentAndChildPosesComeBackInThePhysicsStepAfterInterpolatedFramesAndAMove) {
+    runtime->registry().add<TruePoseProbe>("TruePoseProbe");
+    for (bool childInterpolated : {false, true}) {
+        SCOPED_TRACE(childInterpolated ? "child interpolated" : "child not interpolated");
+        load(std::string(R"({"objects": [{"name": "Car", "position": [0, 2], "components": [
+          {"type": "RigidBody", "bodyType": "kinematic", "velocity": [3, 1], "angularVelocity": 40, "interpolate": true},
+          {"type": "BoxCollider"}, {"type": "TruePoseProbe"}],
+          "children": [{"name": "Wheel", "position": [1.5, -0.5], "components": [
+            {"type": "RigidBody", "bodyType": "kinematic", "velocity": [-2, 0.5], "angularVelocity": -90,
+             "interpolate": )") + (childInterpolated ? "true" : "false") + R"(},
+            {"type": "CircleCollider", "radius": 0.3}, {"type": "TruePoseProbe"}]}]}]})");
+        for (int i = 0; i < 40; ++i) runtime->frame(1.0 / 60);
+        obj("/Car").setPosition({-5, 7, 0});  // game code moves the pair between frames
+        // The move reaches the bodies in the next step; from the step after it on, shown and true agree.
+        for (const long moved = world().stepCount(); world().stepCount() == moved;) runtime->frame(1.0 / 60);
+        comp<TruePoseProbe>("/Car/Wheel").worst = 0;
+        for (int i = 0; i < 50; ++i) runtime->frame(1.0 / 60);
+        EXPECT_LT(comp<TruePoseProbe>("/Car").worst, 1e-5f);
+        EXPECT_LT(comp<TruePoseProbe>("/Car/Wheel").worst, 1e-4f);
+        EXPECT_LT(obj("/Car").position().x, -2.0f) << "the move took: the car went on from where it was put";
+    }
 }
 
 TEST_F(PhysicsBodies, SlowMotionShortensTheStepSoTheWorldMovesSlowerPerRealSecond) {

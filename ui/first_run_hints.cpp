@@ -70,7 +70,8 @@ void FirstRunHints::onFrame() {
         auto* text = line.text.get();
         if (!text) continue;
         if (rewrite) text->setText(cr::localText(runtime(), "hint." + device + "." + line.what));
-        text->color = cr::scaled(line.color, 1, line.fade);
+        if (rewrite || line.fade != line.shownFade) text->color = cr::scaled(line.color, 1, line.fade);
+        line.shownFade = line.fade;
     }
     if (allGone) finish();
 }

@@ -46,6 +46,7 @@ private:
         bool used = false;
         float fade = 1;  // 1 fully shown, 0 gone
         cr::Ref<cr::Text> text;  // found once at start
+        float shownFade = -1;  // the fade its text's colour was last written with
     };
     void finish();
 

@@ -20,11 +20,20 @@ void Dashboard::onFrame() {
     if (!PM) return;
     CurrentSpeed = PM->CurrentSpeed;
     float angle = 0;
-    if (ArrowSpeed && speedNeedleAngle(CurrentSpeed, angle)) ArrowSpeed->setRotation(angle);
+    if (auto* needle = ArrowSpeed.get(); needle && speedNeedleAngle(CurrentSpeed, angle))
+        speedNeedle_.turn(*needle, angle);
     Fuel = PM->Fuel;
-    if (ObjFuel) ObjFuel->setRotation(fuelNeedleAngle(Fuel));
+    if (auto* needle = ObjFuel.get()) fuelNeedle_.turn(*needle, fuelNeedleAngle(Fuel));
     TurboFuel = PM->TurboFuel;
-    if (ObjTurboFuel) ObjTurboFuel->setRotation(fuelNeedleAngle(TurboFuel));
+    if (auto* needle = ObjTurboFuel.get()) turboNeedle_.turn(*needle, fuelNeedleAngle(TurboFuel));
+}
+
+void Dashboard::Needle::turn(cr::GameObject& o, float to) {
+    if (object == &o && angle == to && version == o.transformVersion()) return;
+    o.setRotation(to);
+    object = &o;
+    angle = to;
+    version = o.transformVersion();
 }
 
 }  // namespace game

@@ -19,6 +19,17 @@ public:
 
     cr::Ref<PlayerMove> PM;
     float CurrentSpeed = 0, Fuel = 0, TurboFuel = 0;
+
+private:
+    // A needle is turned only when its angle changed or something else moved it since: fuel needles
+    // stand still most of the time.
+    struct Needle {
+        const cr::GameObject* object = nullptr;
+        float angle = 0;
+        unsigned version = 0;
+        void turn(cr::GameObject& o, float to);
+    };
+    Needle speedNeedle_, fuelNeedle_, turboNeedle_;
 };
 
 // The speed needle's angle, or nothing when it lies outside the open scale (-109, 109) and stays put.

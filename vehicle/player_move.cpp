@@ -174,7 +174,7 @@ bool turboPlaybackSpeed(float currentSpeed, float& speed) {
 }
 
 cr::AudioSource* PlayerMove::turboSound() const {
-    return TurdoEffect && TurdoEffect->parent() ? TurdoEffect->parent()->getComponent<cr::AudioSource>() : nullptr;
+    return TurdoEffect && TurdoEffect->parent() ? turboSound_.on(TurdoEffect->parent()->ref()) : nullptr;
 }
 
 void PlayerMove::fireTurbo() {

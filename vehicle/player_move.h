@@ -7,6 +7,7 @@
 
 #include "actors/targets.h"
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ref.h"
 #include "platform/physics/joints.h"
 #include "platform/physics/physics_material.h"
@@ -88,6 +89,7 @@ private:
 
     // The bullets label as last written: it is written again only when the count, the label or the texts change.
     cr::Ref<cr::Text> bulletText_;
+    mutable cr::ComponentCache<cr::AudioSource> turboSound_;  // asked every step
     const cr::GameObject* bulletOwner_ = nullptr;  // compared only: the TextBullet the label was found under
     float shownBullets_ = 0;
     uint64_t shownTexts_ = 0;

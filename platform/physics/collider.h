@@ -7,6 +7,7 @@
 // Fields may be written directly: the world notices before the next step (for a shape on a body that is
 // simulated, or a fixed shape). After editing a point list in place, call refresh().
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,13 @@ public:
 // A running hash of the values a shape is built from, so the world can tell a field was changed.
 struct GeometryHash {
     uint64_t value = 1469598103934665603ull;
-    void add(float f);
+    // Inline: it runs for every shape of every simulated body every step.
+    void add(float f) {
+        uint32_t bits;
+        static_assert(sizeof bits == sizeof f);
+        std::memcpy(&bits, &f, sizeof bits);
+        value = (value ^ bits) * 1099511628211ull;  // a word at a time
+    }
     void add(Vec2 v) { add(v.x), add(v.y); }
     void add(bool b) { add(b ? 1.0f : 0.0f); }
 };

@@ -25,12 +25,13 @@ void AnimationSystem::lateFrame(float dt) {
         return !owner || owner->gone();
     });
     const float unscaled = runtime_.time().unscaledDeltaTime;
-    const auto snapshot = animators_;  // an animation may switch other animators on or off
-    for (const Entry& e : snapshot) {
+    snapshot_ = animators_;  // an animation may switch other animators on or off
+    for (const Entry& e : snapshot_) {
         auto owner = e.owner.lock();
         if (!owner || !owner->isLive()) continue;
         e.animator->advance(e.animator->unscaledTime ? unscaled : dt);
     }
+    snapshot_.clear();
 }
 
 }  // namespace cr

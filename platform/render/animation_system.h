@@ -27,6 +27,7 @@ private:
     };
     Runtime& runtime_;
     std::vector<Entry> animators_;
+    std::vector<Entry> snapshot_;  // kept between frames so the copy each frame allocates nothing
 };
 
 }  // namespace cr

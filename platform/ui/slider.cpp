@@ -28,19 +28,17 @@ float Slider::fraction() const {
 
 void Slider::layoutParts() const {
     const float f = fraction();
-    if (GameObject* o = fill.get())
-        if (auto* rt = o->getComponent<RectTransform>()) {
-            rt->anchorMin = {0, 0};
-            rt->anchorMax = {f, 1};
-            rt->sizeDelta = {0, 0};
-            rt->anchoredPosition = {0, 0};
-        }
-    if (GameObject* o = handle.get())
-        if (auto* rt = o->getComponent<RectTransform>()) {
-            rt->anchorMin = {f, 0};
-            rt->anchorMax = {f, 1};
-            rt->anchoredPosition = {0, 0};
-        }
+    if (auto* rt = fillRect_.on(fill)) {
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {f, 1};
+        rt->sizeDelta = {0, 0};
+        rt->anchoredPosition = {0, 0};
+    }
+    if (auto* rt = handleRect_.on(handle)) {
+        rt->anchorMin = {f, 0};
+        rt->anchorMax = {f, 1};
+        rt->anchoredPosition = {0, 0};
+    }
 }
 
 bool Slider::dragTo(float f) {

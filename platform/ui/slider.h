@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ui/ui_call.h"
 
 namespace cr {
+
+class RectTransform;
 
 class Slider : public Component {
 public:
@@ -33,6 +36,8 @@ public:
 private:
     float clamped(float v) const;
     UiCallRunner calls_;
+    // Laid out every frame: the parts' rect transforms are found once, not searched each time.
+    mutable ComponentCache<RectTransform> fillRect_, handleRect_;
 };
 
 }  // namespace cr

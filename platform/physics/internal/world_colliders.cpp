@@ -180,13 +180,6 @@ private:
 
 }  // namespace
 
-void GeometryHash::add(float f) {
-    uint32_t bits;
-    static_assert(sizeof bits == sizeof f);
-    std::memcpy(&bits, &f, sizeof bits);
-    value = (value ^ bits) * 1099511628211ull;  // a word at a time: it runs for every shape every step
-}
-
 uint64_t WorldImpl::geometryOf(const Collider& c) const {
     GeometryHash h;
     h.add(c.offset);

@@ -159,6 +159,7 @@ void WorldImpl::teleport(BodyRecord& rec) {
     rec.prevPosition = rec.body->GetPosition();
     rec.prevAngle = rec.body->GetAngle();
     rec.displaced = false;
+    rec.trueLocalKept = false;  // the body moved: its true pose is worked out again at the next write
     // A new scale (or a child moved with the object) changes the shapes in the body's frame.
     for (auto* c : rec.colliders) {
         if (!frameFor(c->owner->object(), rec).near(c->frame)) queueCollider(*c);
@@ -189,15 +190,17 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
         angle = rec.prevAngle + alpha * (angle - rec.prevAngle);
     }
     GameObject& o = *rec.object;
-    if (!o.parent()) {
-        o.setLocalPosition({pos.x, pos.y, o.localPosition().z});
-        o.setLocalRotation(angle * kRadToDeg);
-    } else {
-        o.setPosition({pos.x, pos.y, o.position().z});
-        o.setRotation(angle * kRadToDeg);
-    }
+    // The depth is the object's own: only the plane position comes from the body.
+    const GameObject* parent = o.parent();
+    const Vec2 local = parent ? parent->inverseTransformPoint({pos.x, pos.y}) : Vec2{pos.x, pos.y};
+    o.setLocalPose({local.x, local.y, o.localPosition().z}, o.localRotationFor(angle * kRadToDeg));
     rec.syncedVersion = o.transformVersion();
     rec.displaced = shown;
+    if (alpha < 0) {
+        rec.trueLocalPosition = o.localPosition();
+        rec.trueLocalRotation = o.localRotation();
+        rec.trueLocalKept = true;
+    }
     for (auto* c : rec.colliders)
         if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersion();
     for (auto* d : rec.dependents) writePose(*d, alpha);
@@ -206,11 +209,26 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
 void WorldImpl::restoreTruePoses() {
     for (auto* rec : interpolated_) {
         if (!rec->displaced) continue;
-        if (rec->object->transformVersion() != rec->syncedVersion)
+        if (rec->object->transformVersion() != rec->syncedVersion) {
             teleport(*rec);
-        else
-            writeTree(*rec, -1);
+            continue;
+        }
+        absorbMoves(*rec);
+        putBackTruePose(*rec);
     }
+}
+
+// Neither the body nor anything above it moved since its true pose was written (the versions match), so
+// the local pose kept then is the true pose now, bit for bit.
+void WorldImpl::putBackTruePose(BodyRecord& rec) {
+    if (!rec.trueLocalKept) return writePose(rec, -1);
+    GameObject& o = *rec.object;
+    o.setLocalPose(rec.trueLocalPosition, rec.trueLocalRotation);
+    rec.syncedVersion = o.transformVersion();
+    rec.displaced = false;
+    for (auto* c : rec.colliders)
+        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersion();
+    for (auto* d : rec.dependents) putBackTruePose(*d);
 }
 
 void WorldImpl::showInterpolated(float alpha) {

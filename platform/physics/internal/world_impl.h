@@ -56,6 +56,11 @@ struct BodyRecord {
     bool wasAwake = true;
     b2Vec2 prevPosition{0, 0};
     float prevAngle = 0;
+    // The object's local pose as the last true-pose write left it: while the body has not moved since,
+    // putting the true pose back after an interpolated one is a copy, not a new conversion.
+    Vec3 trueLocalPosition{};
+    float trueLocalRotation = 0;
+    bool trueLocalKept = false;
     // Values of the owner's fields as applied to the body.
     BodyType type = BodyType::Static;
     float mass = 0;
@@ -209,6 +214,7 @@ private:
     void absorbMoves(BodyRecord& rec);
     void writeTree(BodyRecord& rec, float alpha);
     void writePose(BodyRecord& rec, float alpha);
+    void putBackTruePose(BodyRecord& rec);
     // colliders
     bool buildCollider(ColliderRecord& rec);
     void detachCollider(ColliderRecord& rec);
