@@ -7,7 +7,7 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "vehicle/player_move.h"
 

@@ -5,7 +5,7 @@
 #include "platform/object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "platform/log.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/random.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 
 namespace game::breakable {
 

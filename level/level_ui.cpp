@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/ui/slider.h"
@@ -56,12 +56,12 @@ const char* endReasonName(EndReason reason) {
     return "None";
 }
 
-std::string reasonText(cr::Runtime& runtime, EndReason reason) {
+std::string reasonText(cr::GameContext& runtime, EndReason reason) {
     if (reason == EndReason::None) return {};
     return cr::localText(runtime, std::string("end.reason.") + endReasonName(reason));
 }
 
-std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress) {
+std::string recordText(cr::GameContext& runtime, bool newTime, bool newDistance, float seconds, float progress) {
     char number[32];
     if (newTime) {
         std::snprintf(number, sizeof number, "%.1f", seconds);
@@ -209,24 +209,22 @@ cr::Sequence LevelUI::End(bool check) {
 void LevelUI::Pause() {
     if (paused) return;  // a second pause would save the frozen time scale as the one to go back to
     paused = true;
-    auto& t = runtime().time();
-    time = t.timeScale;
-    t.timeScale = 0;
+    time = runtime().time().timeScale;
+    runtime().setTimeScale(0);
     if (MenuPause) MenuPause->setActive(true);
 }
 
 void LevelUI::Resume() {
     if (!paused) return;
     paused = false;
-    runtime().time().timeScale = time;
+    runtime().setTimeScale(time);
     if (MenuPause) MenuPause->setActive(false);
 }
 
 // Slow motion never follows the player out of a level: every way out brings normal time back.
 void LevelUI::leaveLevel(const std::string& scene) {
-    auto& t = runtime().time();
-    t.timeScale = 1;
-    t.fixedDeltaTime = 0.02f;
+    runtime().setTimeScale(1);
+    runtime().setPhysicsStep(cr::kNormalPhysicsStep);
     runtime().requestLoad(scene);
 }
 

@@ -73,9 +73,9 @@ private:
 };
 
 // The end panel's line under the headline for why the attempt ended; empty while it runs.
-std::string reasonText(cr::Runtime& runtime, EndReason reason);
+std::string reasonText(cr::GameContext& runtime, EndReason reason);
 // The end panel's record line: a quicker finish or a longer distance than before; empty without news.
-std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress);
+std::string recordText(cr::GameContext& runtime, bool newTime, bool newDistance, float seconds, float progress);
 const char* endReasonName(EndReason reason);  // "Finish", "OutOfFuel", … ("None" while it runs)
 // Base reward of a level scene in the table; 0 for scenes without a row.
 float baseRewardFor(const LevelTable& table, const std::string& sceneName);

@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 
 namespace cr {
@@ -11,7 +12,7 @@ namespace cr {
 bool isGone(const Component& component) { return component.gone(); }
 
 Scene& Component::scene() const { return object_->scene(); }
-Runtime& Component::runtime() const { return object_->scene().runtime(); }
+GameContext& Component::runtime() const { return object_->scene().runtime(); }
 
 const std::string& Component::typeName() const {
     static const std::string unknown = "Component";

@@ -12,7 +12,7 @@ namespace cr {
 
 class GameObject;
 class Scene;
-class Runtime;
+class GameContext;
 struct TypeInfo;
 
 // What a collision report tells the receiver about the other side.
@@ -33,7 +33,7 @@ public:
 
     GameObject& object() const { return *object_; }
     Scene& scene() const;
-    Runtime& runtime() const;
+    GameContext& runtime() const;  // what the game sees of the runtime
     const std::string& typeName() const;
     const TypeInfo* typeInfo() const { return type_; }
 

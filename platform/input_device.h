@@ -6,6 +6,7 @@
 
 namespace cr {
 
+class GameContext;
 class Runtime;
 
 enum class InputDevice { None, Touch, Mouse, Keyboard, Gamepad };
@@ -21,7 +22,7 @@ struct InputDeviceState {
     }
 };
 
-InputDeviceState& inputDevice(Runtime& runtime);
+InputDeviceState& inputDevice(GameContext& runtime);
 const char* inputDeviceName(InputDevice device);
 
 }  // namespace cr

@@ -10,7 +10,7 @@
 
 namespace cr {
 
-Runtime::Runtime(RuntimeConfig config)
+GameContext::GameContext(RuntimeConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
       prefs_(std::make_unique<PrefsStore>(config_.dataDir / "prefs.json", log_)),
@@ -19,11 +19,15 @@ Runtime::Runtime(RuntimeConfig config)
     log_.setEcho(config_.echoLog);
 }
 
+GameContext::~GameContext() = default;
+
+Runtime::Runtime(RuntimeConfig config) : GameContext(std::move(config)) {}
+
 Runtime::~Runtime() {
     scene_.reset();  // components first, while every shared service still exists
 }
 
-std::filesystem::path Runtime::assetPath(const std::string& name) const {
+std::filesystem::path GameContext::assetPath(const std::string& name) const {
     auto shipped = config_.assetDir / name;
     std::error_code ec;  // a name too long for the file system is simply not there
     if (std::filesystem::exists(shipped, ec)) return shipped;
@@ -32,7 +36,7 @@ std::filesystem::path Runtime::assetPath(const std::string& name) const {
     return shipped;
 }
 
-bool Runtime::assetExists(const std::string& name) const {
+bool GameContext::assetExists(const std::string& name) const {
     std::error_code ec;
     return std::filesystem::is_regular_file(config_.assetDir / name, ec) ||
            std::filesystem::is_regular_file(config_.generatedAssetDir / name, ec);

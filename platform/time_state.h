@@ -2,9 +2,12 @@
 // Global time: survives scene loads (slow motion and pause set it; the frame loop reads it).
 namespace cr {
 
+// The physics step at normal speed: 50 steps per second of game time.
+inline constexpr float kNormalPhysicsStep = 0.02f;
+
 struct TimeState {
     float timeScale = 1.0f;
-    float fixedDeltaTime = 0.02f;  // length of one physics step, in game seconds
+    float fixedDeltaTime = kNormalPhysicsStep;  // length of one physics step, in game seconds
     int targetFrameRate = 60;
     float deltaTime = 0;           // scaled length of the current frame
     float unscaledDeltaTime = 0;

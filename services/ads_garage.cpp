@@ -6,7 +6,7 @@
 #include "platform/ads/ads_client.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/level_table.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"

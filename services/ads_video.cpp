@@ -2,7 +2,7 @@
 
 #include "platform/ads/ads_client.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 
 namespace game {
 

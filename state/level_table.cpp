@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/save.h"
 
 namespace game {
@@ -193,7 +193,7 @@ LevelTableParse parseLevelTable(std::string_view text) {
     return result;
 }
 
-const LevelTable& levelTable(cr::Runtime& runtime) {
+const LevelTable& levelTable(cr::GameContext& runtime) {
     auto& loaded = runtime.shared<LoadedLevelTable>();
     if (loaded.table) return *loaded.table;
     const std::string name = std::string("assets/") + kLevelTableFile;

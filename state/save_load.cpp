@@ -1,7 +1,7 @@
 #include "state/save_load.h"
 
 #include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/replay_setup.h"
 
 #include <vector>

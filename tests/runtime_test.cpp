@@ -401,7 +401,7 @@ TEST_F(RuntimeTest, LoadSceneFromInsideAFrameStepWaitsForTheEndOfTheFrame) {
     scene("T", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "label": "t"}]}]})");
     ASSERT_TRUE(runtime->loadScene("S"));
     log().onFrameHook = [](Probe& p) {
-        if (p.label == "a") p.runtime().loadScene("T");
+        if (p.label == "a") p.scene().runtime().loadScene("T");
     };
     log().clear();
     runFrames(*runtime, 1);

@@ -5,7 +5,7 @@
 #include "platform/input_device.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/ui/graphics.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"

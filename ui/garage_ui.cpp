@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "state/level_table.h"

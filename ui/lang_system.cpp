@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/text_table.h"
 #include "state/save_load.h"
@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<const char*, 2> kListCodes{"ru_RU", "en_US"};  // the language list's entries, in order
 }
 
-Langs& LangSystem::lng(cr::Runtime& runtime) { return runtime.shared<Langs>(); }
+Langs& LangSystem::lng(cr::GameContext& runtime) { return runtime.shared<Langs>(); }
 
 std::string languageForDevice(const std::string& systemLanguage) {
     const std::string code = systemLanguage.substr(0, 2);

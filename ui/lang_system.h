@@ -15,7 +15,7 @@
 
 namespace cr {
 class Registry;
-class Runtime;
+class GameContext;
 }  // namespace cr
 
 namespace game {
@@ -25,7 +25,7 @@ class SaveLoad;
 class LangSystem : public cr::Component {
 public:
     // The current texts, shared by every scene of the run; all empty until a language file has been read.
-    static Langs& lng(cr::Runtime& runtime);
+    static Langs& lng(cr::GameContext& runtime);
 
     bool readAtOnce = false;  // read the file during set-up, unless the texts in force are already its
 

@@ -4,7 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
@@ -22,7 +22,7 @@ SaveLoad* storeOf(cr::Scene& scene) {
 
 }  // namespace
 
-std::string nodeRecordText(cr::Runtime& runtime, const LevelRecord* record) {
+std::string nodeRecordText(cr::GameContext& runtime, const LevelRecord* record) {
     if (!record || record->attempts == 0) return {};
     char number[32];
     if (record->bestSeconds) {

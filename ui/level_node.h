@@ -9,7 +9,7 @@
 
 namespace cr {
 class Registry;
-class Runtime;
+class GameContext;
 }
 
 namespace game {
@@ -32,7 +32,7 @@ NodeState nodeStateFor(int number, int recordLevel);
 
 struct LevelRecord;
 // The node's record line: "41.2 s" once finished, "72 %" before; empty without an attempt.
-std::string nodeRecordText(cr::Runtime& runtime, const LevelRecord* record);
+std::string nodeRecordText(cr::GameContext& runtime, const LevelRecord* record);
 
 void registerLevelNode(cr::Registry& registry);
 

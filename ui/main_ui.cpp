@@ -2,7 +2,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/ui/graphics.h"
 #include "services/gpgs_manager.h"
 #include "state/save_load.h"
@@ -15,7 +15,7 @@ namespace game {
 // on to nothing of it.
 void MainUI::onCreate() {
     GPGSManager::Initialize(runtime(), false);
-    cr::Runtime& rt = runtime();
+    cr::GameContext& rt = runtime();
     GPGSManager::Auth(rt, [&rt](bool success) {
         rt.log().write(success ? "Успешно вошел в систему!" : "Не удалось войти в систему!");
     });

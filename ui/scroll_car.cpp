@@ -7,7 +7,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/level_table.h"
 #include "state/save_load.h"
 

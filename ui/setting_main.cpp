@@ -5,7 +5,7 @@
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/dropdown.h"
 #include "state/save_load.h"

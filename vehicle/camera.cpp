@@ -5,7 +5,7 @@
 #include "platform/object.h"
 #include "platform/render/ortho_camera.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "vehicle/player_move.h"
 
@@ -14,7 +14,7 @@ namespace game {
 constexpr float kDepth = -10;
 
 void Camera::onStart() {
-    runtime().time().targetFrameRate = 60;
+    runtime().setTargetFrameRate(60);
     if (auto* view = object().getComponent<cr::OrthoCamera>()) halfWidth = view->orthographicSize * 16.0f / 9.0f;
     if (auto* found = scene().findWithTag("Car")) car = found->ref();
     if (!car) {

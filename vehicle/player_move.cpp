@@ -8,7 +8,7 @@
 
 #include "level/level_ui.h"
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "state/level_table.h"

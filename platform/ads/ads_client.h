@@ -18,6 +18,7 @@
 
 namespace cr {
 class GameObject;
+class GameContext;
 class Runtime;
 }  // namespace cr
 
@@ -27,7 +28,7 @@ class AdsClient {
 public:
     static constexpr const char* kAdvertTemplate = "house_advert";
 
-    explicit AdsClient(Runtime& runtime) : runtime_(runtime) {}
+    explicit AdsClient(GameContext& runtime) : runtime_(runtime) {}
 
     // Read from assets/data/ads.json (and CRATERRUN_ADS_MODE) the first time they are needed.
     const AdsSettings& settings();
@@ -65,7 +66,7 @@ private:
     void checkAdvertOnScreen();
     void deliverQueued();
 
-    Runtime& runtime_;
+    GameContext& runtime_;
     std::optional<AdsSettings> settings_;
     std::vector<PendingLoad> pending_;
     std::optional<Showing> showing_;
@@ -73,7 +74,7 @@ private:
 };
 
 // The run's client (made on first use).
-std::shared_ptr<AdsClient> adsClientOf(Runtime& runtime);
-inline AdsClient& adsClient(Runtime& runtime) { return *adsClientOf(runtime); }
+std::shared_ptr<AdsClient> adsClientOf(GameContext& runtime);
+inline AdsClient& adsClient(GameContext& runtime) { return *adsClientOf(runtime); }
 
 }  // namespace cr::ads

@@ -13,6 +13,7 @@
 
 namespace cr {
 
+class GameContext;
 class Runtime;
 
 class AudioMixer {
@@ -36,7 +37,7 @@ private:
 };
 
 // The run's mixer (the same as runtime.shared<AudioMixer>()).
-AudioMixer& audioMixer(Runtime& runtime);
+AudioMixer& audioMixer(GameContext& runtime);
 
 // A scene field naming an output group ("SFX"); an empty name plays straight into the master.
 struct MixerGroupName {

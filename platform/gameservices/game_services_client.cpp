@@ -33,7 +33,7 @@ std::string decimal(double v) {
 
 }  // namespace
 
-GameServicesClient& gameServicesClient(Runtime& runtime) {
+GameServicesClient& gameServicesClient(GameContext& runtime) {
     auto& slot = runtime.shared<ClientSlot>();
     if (!slot.client) slot.client = std::make_unique<GameServicesClient>(runtime);
     return *slot.client;
@@ -81,7 +81,7 @@ void GameServicesClient::authenticate(std::function<void(bool)> done) {
 
 std::shared_ptr<SavedGameClient> GameServicesClient::savedGameClient() {
     if (!signedIn_ || !config_ || !config_->savedGames) return nullptr;
-    if (!savedGames_) savedGames_ = std::make_shared<SavedGameClient>(*this, runtime_.config().dataDir / "cloud");
+    if (!savedGames_) savedGames_ = std::make_shared<SavedGameClient>(*this, runtime_.dataDir() / "cloud");
     return savedGames_;
 }
 
@@ -140,7 +140,7 @@ void GameServicesClient::showAchievementsUI() {
         return;
     }
     if (screen_) return;
-    Scene* scene = runtime_.activeScene();
+    Scene* scene = Runtime::of(runtime_).activeScene();
     if (!scene) return;
     GameObject* screen = instantiateTemplate(*scene, TemplateName{kPanelTemplate}, {0, 0, 0});
     if (!screen) return;

@@ -23,6 +23,7 @@
 #include "platform/ref.h"
 
 namespace cr {
+class GameContext;
 class Runtime;
 }
 
@@ -35,7 +36,7 @@ public:
     static constexpr const char* kAchievementsKey = "GameServices.achievements";
     static constexpr const char* kPanelTemplate = "achievements_panel";
 
-    explicit GameServicesClient(Runtime& runtime) : runtime_(runtime) {}
+    explicit GameServicesClient(GameContext& runtime) : runtime_(runtime) {}
     GameServicesClient(const GameServicesClient&) = delete;
     GameServicesClient& operator=(const GameServicesClient&) = delete;
 
@@ -71,7 +72,7 @@ public:
 
     // --- for SavedGameClient ---
     void post(std::function<void()> event);
-    Runtime& runtime() const { return runtime_; }
+    GameContext& runtime() const { return runtime_; }
     void debugLog(const std::string& line);
 
 private:
@@ -84,7 +85,7 @@ private:
     void storeUnlocked();
     const AchievementInfo* achievement(const std::string& id);
 
-    Runtime& runtime_;
+    GameContext& runtime_;
     std::optional<GameServicesSettings> settings_;
     std::optional<ClientConfiguration> config_;
     bool debug_ = false;
@@ -99,6 +100,6 @@ private:
 };
 
 // The run's client (made on first use).
-GameServicesClient& gameServicesClient(Runtime& runtime);
+GameServicesClient& gameServicesClient(GameContext& runtime);
 
 }  // namespace cr::gameservices

@@ -35,6 +35,7 @@
 
 namespace cr {
 
+class GameContext;
 class Runtime;
 
 enum class TweenProperty { Position, Rotation, Scale, OrthographicSize, Field };
@@ -117,6 +118,6 @@ private:
     std::unordered_map<std::string, AnimationParse> loaded_;  // node-based: references stay valid
 };
 
-AnimationLibrary& animationLibrary(Runtime& runtime);
+AnimationLibrary& animationLibrary(GameContext& runtime);
 
 }  // namespace cr

@@ -13,6 +13,7 @@
 
 namespace cr {
 
+class GameContext;
 class Runtime;
 
 class TextTable {
@@ -34,14 +35,14 @@ private:
 };
 
 // The run's table (the same as runtime.shared<TextTable>()).
-TextTable& textTable(Runtime& runtime);
+TextTable& textTable(GameContext& runtime);
 
 // Fills each "{name}" in pattern with its value; slots with no value stay as they are.
 std::string fillText(std::string pattern, const std::vector<std::pair<std::string, std::string>>& values);
 
 // The table's text for key with its slots filled; the key itself when the table lacks it, so that a
 // missing text shows where it belongs instead of leaving a blank.
-std::string localText(Runtime& runtime, const std::string& key,
+std::string localText(GameContext& runtime, const std::string& key,
                       const std::vector<std::pair<std::string, std::string>>& values = {});
 
 class TextKey : public Component {

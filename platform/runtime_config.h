@@ -1,0 +1,19 @@
+#pragma once
+// How a run is set up: where the assets and the player's data live, headless or windowed, the seed.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace cr {
+
+struct RuntimeConfig {
+    std::filesystem::path assetDir = CRATERRUN_ASSET_DIR;
+    std::filesystem::path generatedAssetDir = CRATERRUN_GENERATED_ASSET_DIR;  // build-time assets (sounds)
+    std::filesystem::path dataDir;  // prefs.json lives here
+    bool headless = true;
+    uint64_t seed = 0;
+    std::string systemLanguage;  // empty: read from the environment
+    bool echoLog = true;
+};
+
+}  // namespace cr
