@@ -44,7 +44,7 @@ void Component::refreshLive() {
 
 void Component::remove() {
     if (removed_) return;
-    if (created_) onDestroy();
+    if (created_) end();
     removed_ = true;  // the scene drops it at the end of the frame
     lastLive_ = false;
     object_->scene().markDirty();

@@ -66,6 +66,9 @@ public:
     virtual void onTriggerEnd(GameObject& /*other*/) {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onAppQuit() {}
+    // The component ends (its object destroyed, it removed, or its scene unloaded) after a creation step:
+    // let go of what it holds outside the scene (an advert on screen).
+    virtual void onEnd() {}
 
     // --- hooks for the platform's own components ---
     virtual void onLiveChanged(bool /*live*/) {}  // after creation: became live (shown and enabled) or stopped
@@ -75,6 +78,12 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // The end of a created component: the game's hook, then the platform's.
+    void end() {
+        onEnd();
+        onDestroy();
+    }
+
     // Delivers the creation step on first becoming live and onLiveChanged on later changes.
     void refreshLive();
 

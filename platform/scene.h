@@ -70,6 +70,15 @@ public:
         return ref;
     }
 
+private:
+    // The runtime drives the phases; objects and components report their changes; the loader holds lifecycle
+    // steps back while it builds. Game code reaches none of this.
+    friend class Runtime;
+    friend class GameObject;
+    friend class Component;
+    friend struct SceneBuildAccess;  // the loader (scene_loader.cpp)
+    friend struct ScenePhases;       // scene_phases.h
+
     // --- frame phases, in the order Runtime::frame calls them ---
     void createAll();  // creation steps of a freshly loaded scene, then start-up steps
     void startPending();
@@ -82,7 +91,7 @@ public:
     void broadcastPause(bool paused);
     void broadcastQuit();
 
-    // --- used by GameObject / Component ---
+    // --- lifecycle, driven by GameObject / Component and the loader ---
     void registerComponent(const std::shared_ptr<Component>& component);
     void create(Component& component);        // creation step now, start-up before the next frame step
     void scheduleStart(Component& component);
@@ -96,7 +105,6 @@ public:
         Scene& scene;
     };
 
-private:
     void collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const;
     // Calls f on every live, started component of the list that existed when the phase began.
     template <class F>

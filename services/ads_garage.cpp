@@ -52,7 +52,7 @@ void AdsGarage::onStart() {
     rewardedAd->load(cr::ads::AdRequest::Builder().build());
 }
 
-void AdsGarage::onDestroy() {
+void AdsGarage::onEnd() {
     if (rewardedAd) rewardedAd->destroy();
     if (previousAd) previousAd->destroy();
 }

@@ -40,7 +40,7 @@ public:
 
     void onStart() override;
     void onFrame() override;
-    void onDestroy() override;
+    void onEnd() override;
 
     // The status line's text key for the advert's state ("garage.advert.ready", …).
     std::string statusKey() const;

@@ -12,7 +12,7 @@ void AdsVideo::onStart() {
     RequestInterstitial();
 }
 
-void AdsVideo::onDestroy() {
+void AdsVideo::onEnd() {
     if (interstitial) interstitial->destroy();
 }
 

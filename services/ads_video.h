@@ -27,7 +27,7 @@ public:
     void HandleOnAdLeavingApplication(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
 
     void onStart() override;
-    void onDestroy() override;
+    void onEnd() override;
 
 private:
     friend void registerAdsVideo(cr::Registry& registry);
