@@ -179,7 +179,7 @@ void GarageUI::onFrame() {
     if (!store) return;
     const Save& record = store->json;
 
-    if (auto* label = MoneyUI ? MoneyUI->getComponentInChildren<cr::Text>() : nullptr)
+    if (auto* label = moneyText.on(MoneyUI, true))
         label->setText(cr::localText(runtime(), "garage.money", {{"money", std::to_string(record.money)}}));
 
     // Each model shows what its own row allows, whichever car is on sale.
@@ -189,7 +189,7 @@ void GarageUI::onFrame() {
         const ModelParts& m = moreCarParts[i];
         showParts(static_cast<int>(i + 2), m.armor0, m.armor1, m.armor2, m.turbo, m.weapon, m.cutter);
     }
-    if (auto* caption = CompleteCaption ? CompleteCaption->getComponentInChildren<cr::Text>() : nullptr)
+    if (auto* caption = captionText.on(CompleteCaption, true))
         caption->setText(cr::localText(runtime(), "campaign.complete"));
 
     showIndicator(MotorLvlUI, kMotorLadder);
@@ -201,7 +201,7 @@ void GarageUI::onFrame() {
     showIndicator(ArmorLvlUI, kArmorLadder);
 
     if (const std::string amount = advertAmountFor(levelTable(runtime()), record.level); !amount.empty())
-        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr)
+        if (auto* label = adsText.on(Ads))
             label->setText(cr::localText(runtime(), "garage.advert.amount",
                                          {{"amount", std::to_string(AdsGarage::RewardForLevel(levelTable(runtime()), record.level))}}));
 }

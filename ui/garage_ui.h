@@ -9,6 +9,7 @@
 
 #include "platform/assets.h"
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ref.h"
 #include "state/level_table.h"
 #include "platform/ui/ui_bridge.h"
@@ -17,6 +18,7 @@
 
 namespace cr {
 class Image;
+class Text;
 }
 
 namespace game {
@@ -83,6 +85,7 @@ private:
     void dim(cr::GameObject& button, bool dimmed) const;
 
     mutable std::map<const cr::Image*, cr::Color> undimmed;  // each upgrade tile image's own colour
+    cr::ComponentCache<cr::Text> moneyText, captionText, adsText;  // the labels, found once
 };
 
 // The level scene that `Game` starts for a level number: its own row's, the last level's once the campaign

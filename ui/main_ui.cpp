@@ -52,7 +52,7 @@ void MainUI::showStatus(const std::string& key) {
 }
 
 void MainUI::onFrame() {
-    if (auto* line = Status ? Status->getComponent<cr::Text>() : nullptr) {
+    if (auto* line = statusText.on(Status)) {
         if (runtime().time().unscaledTime >= statusUntil) statusKey.clear();
         line->setText(statusKey.empty() ? std::string() : cr::localText(runtime(), statusKey));
     }

@@ -7,6 +7,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_bridge.h"
 #include "services/gpgs_manager.h"
@@ -57,6 +58,7 @@ void registerMainUI(cr::Registry& registry);
     void showSwitch(const cr::ObjectRef& button, bool on);
 
     cr::Ref<cr::Text> playText, settingsText, musicText, soundText;
+    cr::ComponentCache<cr::Text> statusText;  // the status line's label, found once
     std::string statusKey;
     std::map<const cr::GameObject*, cr::Color> switchTextColors;  // each switch caption's own colour
     double statusUntil = 0;
