@@ -21,13 +21,13 @@
 #include "state/save_load.h"
 #include "ui/ui_sounds.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 namespace {
 
 constexpr double kEndWaitSeconds = 3;
 constexpr float kFinishMargin = 8;  // the bar is full this far before the finish marker
-
 
 void setLabel(const cr::ObjectRef& object, const std::string& text) {
     if (auto* label = object ? object->getComponentInChildren<cr::Text>() : nullptr) label->setText(text);
@@ -239,6 +239,39 @@ void LevelUI::Watch() {
         return;
     }
     leaveLevel(scene().name());
+}
+
+void LevelUI::describe(cr::Registry& registry) {
+    registry.add<LevelUI>("LevelUI")
+        .field("PathX", &LevelUI::PathX)
+        .field("MenuPause", &LevelUI::MenuPause)
+        .field("EndMenu", &LevelUI::EndMenu)
+        .field("EndMenuMoney", &LevelUI::EndMenuMoney)
+        .field("TextGarageResume", &LevelUI::TextGarageResume)
+        .field("TextInfoEnd", &LevelUI::TextInfoEnd)
+        .field("TextReason", &LevelUI::TextReason)
+        .field("TextRecord", &LevelUI::TextRecord)
+        .field("musicAudio", &LevelUI::musicAudio)
+        .field("MusicGroup", &LevelUI::MusicGroup)
+        .field("EndLevel", &LevelUI::EndLevel)
+        .readOnly("Car", &LevelUI::Car)
+        .readOnly("EndOfLevel", &LevelUI::EndOfLevel)
+        .readOnly("Cam", &LevelUI::Cam)
+        .readOnly("CarX", &LevelUI::CarX)
+        .readOnly("CarXX", &LevelUI::CarXX)
+        .readOnly("EndOfLevelX", &LevelUI::EndOfLevelX)
+        .readOnly("time", &LevelUI::time)
+        .readOnly("end", &LevelUI::end)
+        .property<std::string>("reason", [](const LevelUI& l) { return std::string(endReasonName(l.reason)); }, nullptr)
+        .readOnly("money", &LevelUI::money)
+        .readOnly("attemptSeconds", &LevelUI::attemptSeconds)
+        .readOnly("music", &LevelUI::music)
+        .op("Pause", &LevelUI::Pause)
+        .op("Resume", &LevelUI::Resume)
+        .op("Restar", &LevelUI::Restar)
+        .op("Garage", &LevelUI::Garage)
+        .op("EndGarage", &LevelUI::EndGarage)
+        .op("Watch", &LevelUI::Watch);
 }
 
 }  // namespace game

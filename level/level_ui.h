@@ -18,12 +18,18 @@ class Slider;
 class RigidBody;
 }  // namespace cr
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class PlayerMove;
 
 class LevelUI : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
     // --- set in the scene ---
     cr::ObjectRef PathX;             // the progress bar (a slider 0..1)
     cr::ObjectRef MenuPause;         // the pause panel

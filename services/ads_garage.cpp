@@ -134,7 +134,7 @@ void AdsGarage::HandleRewardedAdClosed(cr::ads::Ad&, const cr::ads::AdEventArgs&
     runtime().log().write("HandleRewardedAdClosed event received");
 }
 
-void registerAdsGarage(cr::Registry& registry) {
+void AdsGarage::describe(cr::Registry& registry) {
     registry.add<AdsGarage>("AdsGarage")
         .property<std::string>(
             "rewardedAd",

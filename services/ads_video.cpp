@@ -51,7 +51,7 @@ void AdsVideo::HandleOnAdLeavingApplication(cr::ads::Ad&, const cr::ads::AdEvent
     runtime().log().write("HandleAdLeavingApplication event received");
 }
 
-void registerAdsVideo(cr::Registry& registry) {
+void AdsVideo::describe(cr::Registry& registry) {
     registry.add<AdsVideo>("AdsVideo")
         .property<std::string>(
             "interstitial",

@@ -44,7 +44,7 @@ void DeviceShown::apply(bool show) {
     }
 }
 
-void registerDeviceShown(cr::Registry& registry) {
+void DeviceShown::describe(cr::Registry& registry) {
     registry.add<DeviceShown>("DeviceShown")
         .field("devices", &DeviceShown::devices)
         .field("targets", &DeviceShown::targets)

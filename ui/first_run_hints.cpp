@@ -50,7 +50,7 @@ void FirstRunHints::onFrame() {
     if (level && level->end) return finish();
     if (car) {
         lines_[0].used = lines_[0].used || car->move != 0;
-        lines_[1].used = lines_[1].used || car->rotation != 0;
+        lines_[1].used = lines_[1].used || car->tiltInput() != 0;
         lines_[2].used = lines_[2].used || car->TurboBool;
     }
     const uint64_t input = input_ ? input_->changes : 0, texts = texts_ ? texts_->version() : 0;
@@ -80,7 +80,7 @@ void FirstRunHints::finish() {
     object().setActive(false);
 }
 
-void registerFirstRunHints(cr::Registry& registry) {
+void FirstRunHints::describe(cr::Registry& registry) {
     registry.add<FirstRunHints>("FirstRunHints")
         .field("onlyIn", &FirstRunHints::onlyIn)
         .field("prefsKey", &FirstRunHints::prefsKey)

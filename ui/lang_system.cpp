@@ -111,7 +111,7 @@ cr::Sequence LangSystem::LoadLocalizedTextOnAndroid() {
     }
 }
 
-void registerLangSystem(cr::Registry& registry) {
+void LangSystem::describe(cr::Registry& registry) {
     registry.add<LangSystem>("LangSystem")
         .field("readAtOnce", &LangSystem::readAtOnce)
         .readOnly("json", &LangSystem::json)

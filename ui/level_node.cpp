@@ -67,7 +67,7 @@ void LevelNode::Play() {
     runtime().requestLoad(scene);
 }
 
-void registerLevelNode(cr::Registry& registry) {
+void LevelNode::describe(cr::Registry& registry) {
     registry.add<LevelNode>("LevelNode")
         .field("scene", &LevelNode::scene)
         .field("finishedSprite", &LevelNode::finishedSprite)

@@ -112,7 +112,7 @@ std::string cloudStatusKey(GPGSManager::Status status, size_t bytes) {
     return "menu.status.cloudFailed";
 }
 
-void registerMainUI(cr::Registry& registry) {
+void MainUI::describe(cr::Registry& registry) {
     registry.add<MainUI>("MainUI")
         .field("Play", &MainUI::Play)
         .field("ButtonSettings", &MainUI::ButtonSettings)

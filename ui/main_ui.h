@@ -23,6 +23,8 @@ class SaveLoad;
 
 class MainUI : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
     static constexpr float kMusicOn = -1, kMusicOff = -88;
     static constexpr float kSoundOn = 4, kSoundOff = -88;
     static constexpr cr::Color kSwitchOffTint{120, 120, 135, 255};  // a switch button that is off
@@ -49,10 +51,6 @@ public:
     void onFrame() override;
 
 private:
-    friend // The status line's key after a cloud read: read, nothing saved yet, not signed in, or failed.
-std::string cloudStatusKey(GPGSManager::Status status, size_t bytes);
-
-void registerMainUI(cr::Registry& registry);
     SaveLoad* save();
     static cr::Ref<cr::Text> captionOf(const cr::ObjectRef& button);
     void showSwitch(const cr::ObjectRef& button, bool on);
@@ -67,7 +65,5 @@ void registerMainUI(cr::Registry& registry);
 
 // The status line's key after a cloud read: read, nothing saved yet, not signed in, or failed.
 std::string cloudStatusKey(GPGSManager::Status status, size_t bytes);
-
-void registerMainUI(cr::Registry& registry);
 
 }  // namespace game

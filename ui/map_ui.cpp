@@ -13,7 +13,7 @@ void MapUI::MapOff() { object().setActive(false); }
 // Called by a button outside the hidden panel (a hidden object's own components get no calls).
 void MapUI::MapOn() { object().setActive(true); }
 
-void registerMapUI(cr::Registry& registry) {
+void MapUI::describe(cr::Registry& registry) {
     registry.add<MapUI>("MapUI")
         .op("MainButton", &MapUI::MainButton)
         .op("MapOff", &MapUI::MapOff)

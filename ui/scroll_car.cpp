@@ -112,7 +112,7 @@ void ScrollCar::SnapStep() {
     contentRect->setAnchoredPosition(contentVector);
 }
 
-void registerScrollCar(cr::Registry& registry) {
+void ScrollCar::describe(cr::Registry& registry) {
     registry.add<ScrollCar>("ScrollCar")
         .field("HistoryCount", &ScrollCar::HistoryCount)
         .field("panOffset", &ScrollCar::panOffset)

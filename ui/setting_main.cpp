@@ -52,7 +52,7 @@ void setting_main::SettingsDown() { setOpen(true); }
 
 void setting_main::SettingsUp() { setOpen(false); }
 
-void registerSettingMain(cr::Registry& registry) {
+void setting_main::describe(cr::Registry& registry) {
     registry.add<setting_main>("setting_main")
         .field("lng", &setting_main::lng)
         .property<bool>("Settings_open",

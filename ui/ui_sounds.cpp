@@ -48,7 +48,7 @@ void UiSounds::play(cr::GameObject* on, void (UiSounds::*which)()) {
     if (auto* sounds = on ? on->getComponent<UiSounds>() : nullptr) (sounds->*which)();
 }
 
-void registerUiSounds(cr::Registry& registry) {
+void UiSounds::describe(cr::Registry& registry) {
     registry.add<UiSounds>("UiSounds")
         .field("click", &UiSounds::click)
         .field("purchase", &UiSounds::purchase)

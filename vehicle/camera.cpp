@@ -8,6 +8,7 @@
 #include "platform/game_context.h"
 #include "platform/scene.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -46,6 +47,16 @@ void Camera::onFrame() {
 
 void Camera::CamTurbo() {
     if (auto* animator = zoom_.on(object().ref(), true)) animator->setTrigger("Turbo");
+}
+
+void Camera::describe(cr::Registry& registry) {
+    registry.add<Camera>("Camera")
+        .field("offset", &Camera::offset)
+        .field("cam_turbo", &Camera::cam_turbo)
+        .field("keepInView", &Camera::keepInView)
+        .readOnly("car", &Camera::car)
+        .readOnly("halfWidth", &Camera::halfWidth)
+        .op("CamTurbo", &Camera::CamTurbo);
 }
 
 }  // namespace game

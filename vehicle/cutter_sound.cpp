@@ -1,6 +1,7 @@
 #include "vehicle/cutter_sound.h"
 
 #include "platform/object.h"
+#include "platform/registry.h"
 
 namespace game {
 namespace {
@@ -25,6 +26,13 @@ void CutterSound::onTriggerBegin(cr::GameObject& other) {
 void CutterSound::onTriggerEnd(cr::GameObject& other) {
     // The first target to leave ends the loop, even while another still touches.
     if (isTarget(other) && Sow_Souse) Sow_Souse->setLoop(false);
+}
+
+void CutterSound::describe(cr::Registry& registry) {
+    registry.add<CutterSound>("CutterSound")
+        .field("Sow", &CutterSound::Sow)
+        .readOnly("Sow_Souse", &CutterSound::Sow_Souse)
+        .field("SFX", &CutterSound::SFX);
 }
 
 }  // namespace game

@@ -3,12 +3,18 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class PlayerMove;
 
 class Dashboard : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
     cr::ObjectRef Car;
     cr::ObjectRef ArrowSpeed;
     cr::ObjectRef ObjFuel;

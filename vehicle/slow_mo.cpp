@@ -3,6 +3,7 @@
 #include "platform/object.h"
 #include "platform/game_context.h"
 #include "platform/scene.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -17,6 +18,18 @@ void SlowMo::onTriggerEnd(cr::GameObject& other) {
     runtime().setTimeScale(1);
     runtime().setPhysicsStep(cr::kNormalPhysicsStep);
     scene().destroy(object());  // each zone works once
+}
+
+void SlowMo::describe(cr::Registry& registry) {
+    // The time scale inside the zone also sets the physics step: 0 would freeze the level for good, a negative
+    // value run it backwards, and a large one make steps too long for the physics.
+    registry.add<SlowMo>("SlowMo").property<float>(
+        "SlowMoTrue", [](const SlowMo& s) { return s.SlowMoTrue; },
+        [](SlowMo& s, float v) {
+            if (!(v > 0 && v <= SlowMo::kMaxTimeScale))
+                throw cr::FieldError("must be above 0 and at most " + std::to_string(SlowMo::kMaxTimeScale).substr(0, 3));
+            s.SlowMoTrue = v;
+        });
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "actors/alien_0.h"
 #include "platform/object.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -15,6 +16,10 @@ void Weapon::onTriggerBegin(cr::GameObject& other) {
             alien->takeShot(*car);
             return;
         }
+}
+
+void Weapon::describe(cr::Registry& registry) {
+    registry.add<Weapon>("Weapon");
 }
 
 }  // namespace game
