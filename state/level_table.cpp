@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/file_text.h"  // JSON as the platform reads it
 
 #include "platform/game_context.h"
 #include "state/save.h"
