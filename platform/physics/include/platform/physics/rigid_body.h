@@ -71,10 +71,14 @@ public:
     void onLiveChanged(bool live) override;
     void onDestroy() override;
     physics::BodyRecord* record() const { return record_.get(); }
+    // The world hands the body its record when it makes the body and takes it back when it ends it; a body
+    // made later starts with the velocities set before it existed (rad/s for the turn).
+    void attachRecord(std::unique_ptr<physics::BodyRecord> record);
+    std::unique_ptr<physics::BodyRecord> detachRecord();
+    Vec2 pendingVelocity() const { return pendingVelocity_; }
+    float pendingAngularVelocity() const { return pendingAngularVelocity_; }
 
 private:
-    friend class physics::WorldImpl;
-    physics::WorldImpl* world() const;
 
     std::unique_ptr<physics::BodyRecord> record_;
     physics::WorldImpl* world_ = nullptr;
