@@ -13,8 +13,9 @@ Scene::Scene(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std
 Scene::~Scene() {
     tearingDown_ = true;
     sequences_.clear();
+    // A component destroyed earlier in this frame has had its end already: it gets no second one.
     for (auto& c : components_)
-        if (c->created_ && !c->removed_) c->end();
+        if (c->created_ && !c->gone()) c->end();
     pendingStart_.clear();
     roots_.clear();
     fixedSteppers_.clear();
