@@ -30,6 +30,7 @@ class LevelUI : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     // --- set in the scene ---
     cr::ObjectRef PathX;             // the progress bar (a slider 0..1)
     cr::ObjectRef MenuPause;         // the pause panel

@@ -14,6 +14,7 @@ class ReplayBar : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::ObjectRef Bar;  // the caption and the leave button
 
     void onStart() override;

@@ -22,6 +22,7 @@ class AdsGarage : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     bool Ads_test = false;  // true: the test unit serves this scene
     cr::ObjectRef Status;   // a text label: whether an advert is there, what closing early cost, "+N $"
     float paidSeconds = 3;  // how long "+N $" stays after a reward
@@ -48,7 +49,6 @@ public:
     std::string statusKey() const;
 
 private:
-
     std::string chosenUnitId();
     void replaceAd();
 

@@ -17,6 +17,7 @@ class AdsVideo : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     bool Ads_test = false;  // true: the test unit serves this scene
 
     void RequestInterstitial();
@@ -32,7 +33,6 @@ public:
     void onEnd() override;
 
 private:
-
     std::shared_ptr<cr::ads::InterstitialAd> interstitial;
     std::string adUnitId;
 };

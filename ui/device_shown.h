@@ -20,6 +20,7 @@ class DeviceShown : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     std::vector<std::string> devices;
     std::vector<cr::ObjectRef> targets;
     bool keepLive = false;

@@ -27,6 +27,7 @@ class FirstRunHints : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     std::string onlyIn = "level_1_1";
     std::string prefsKey = "Hints.level_1_1";
     cr::ObjectRef Pedals, Tilt, Turbo;  // a Text each

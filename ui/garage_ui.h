@@ -31,6 +31,7 @@ class GarageUI : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     // --- filled by the code (the car whose upgrades are sold, and the price factor) ---
     int32_t current_car = 0;
     int32_t ratio = 5;

@@ -26,6 +26,7 @@ class LangSystem : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     // The current texts, shared by every scene of the run; all empty until a language file has been read.
     static Langs& lng(cr::GameContext& runtime);
 

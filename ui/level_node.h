@@ -20,6 +20,7 @@ class LevelNode : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     std::string scene;  // the level scene, a row of the level table
     cr::SpriteName finishedSprite, currentSprite, lockedSprite;
 

@@ -25,6 +25,7 @@ class MainUI : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     static constexpr float kMusicOn = -1, kMusicOff = -88;
     static constexpr float kSoundOn = 4, kSoundOff = -88;
     static constexpr cr::Color kSwitchOffTint{120, 120, 135, 255};  // a switch button that is off

@@ -12,6 +12,7 @@ class MapUI : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     void MainButton();
     void MapOff();
     void MapOn();

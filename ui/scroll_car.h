@@ -22,6 +22,7 @@ class ScrollCar : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     int32_t HistoryCount = 0;            // panels in use
     int32_t panOffset = 0;               // gap between neighbouring panels, layout units
     float snapSpeed = 0;                 // × the fixed step: the easing fraction of one snap step
@@ -35,7 +36,6 @@ public:
     void onFixedStep() override;
 
 private:
-
     // The row snaps only while it is at rest or slower than this (layout units per second).
     static constexpr float kSnapBelowSpeed = 400;
 

@@ -19,6 +19,7 @@ class setting_main : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::ObjectRef lng;  // the language list (a Dropdown): entry 0 "ru_RU", entry 1 "en_US"
 
     void SettingsDown();

@@ -20,6 +20,7 @@ class UiSounds : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::AudioClipName click{"ui_click.wav"};
     cr::AudioClipName purchase{"coin.wav"};
     cr::AudioClipName unlock{"coin.wav"};

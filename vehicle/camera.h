@@ -22,6 +22,7 @@ class Camera : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::Vec2 offset{4, 0.9f};  // where the camera stands relative to the car
     bool cam_turbo = false;    // turbo-zoom latch
     float keepInView = 3;      // a rolling-back car stays at least this far inside the view's left edge

@@ -17,6 +17,7 @@ class CutterSound : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::AudioClipName Sow;        // the blade sound
     cr::Ref<cr::AudioSource> Sow_Souse;  // made at start-up
     cr::MixerGroupName SFX;       // the sound-effects group

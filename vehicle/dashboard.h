@@ -15,6 +15,7 @@ class Dashboard : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::ObjectRef Car;
     cr::ObjectRef ArrowSpeed;
     cr::ObjectRef ObjFuel;

@@ -14,6 +14,7 @@ class ParallaxEffect : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     cr::ObjectRef Cam;
     float Effect = 0;  // 0 fixed in the world, 1 moves with the camera
 

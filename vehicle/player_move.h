@@ -24,6 +24,7 @@ class PlayerMove : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     // --- set in the scene (the upgrades replace some of them at start-up) ---
     float Speed = 0;         // motor speed step per physics step: the acceleration
     float MaxSpeed = 0;      // joint speed limit either way, and the motors' maximum torque

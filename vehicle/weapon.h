@@ -14,6 +14,7 @@ class Weapon : public cr::Component {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
+
     void onTriggerBegin(cr::GameObject& other) override;
 };
 
