@@ -372,13 +372,13 @@ TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
     frames(2);
     auto& dash = *scene().findComponent<game::Dashboard>();
     EXPECT_NEAR(object("/Screen/Dashboard/Fuel/Needle")->rotation(), -73, 0.01);  // idling burns a little
-    EXPECT_FLOAT_EQ(object("/Screen/Dashboard/Fuel/Needle")->rotation(), game::fuelNeedleAngle(dash.Fuel));
+    EXPECT_FLOAT_EQ(object("/Screen/Dashboard/Fuel/Needle")->rotation(), game::fuelNeedleAngle(dash.fuelShown()));
     EXPECT_NEAR(object("/Screen/Dashboard/TurboFuel/Needle")->rotation(), 73, 1e-4);
     body().setSimulated(true);
     body().setVelocity({40.0f / 6, 0});
     frames(2);
-    EXPECT_GT(dash.CurrentSpeed, 20);
-    EXPECT_NEAR(speed->rotation(), 109 - 2.5f * dash.CurrentSpeed, 1e-3);
+    EXPECT_GT(dash.speedShown(), 20);
+    EXPECT_NEAR(speed->rotation(), 109 - 2.5f * dash.speedShown(), 1e-3);
 }
 
 TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {

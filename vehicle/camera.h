@@ -31,10 +31,13 @@ public:
     void onStart() override;
     void onFrame() override;
 
+    float viewHalfWidth() const { return halfWidth; }  // of the view, from its OrthoCamera (16:9); 0 without one
+
+private:
+    // state the code fills itself (reported, never set from outside)
     cr::ObjectRef car;
     float halfWidth = 0;  // of the view, from the camera object's OrthoCamera (16:9); 0 without one
 
-private:
     cr::ComponentCache<PlayerMove> carMove_;  // found once, not every frame
     cr::ComponentCache<cr::Animator> zoom_;
 };

@@ -19,12 +19,17 @@ public:
     static void describe(cr::Registry& registry);
 
     cr::AudioClipName Sow;        // the blade sound
-    cr::Ref<cr::AudioSource> Sow_Souse;  // made at start-up
     cr::MixerGroupName SFX;       // the sound-effects group
 
     void onStart() override;
     void onTriggerBegin(cr::GameObject& other) override;
     void onTriggerEnd(cr::GameObject& other) override;
+
+    const cr::Ref<cr::AudioSource>& bladeSound() const { return Sow_Souse; }  // made at start-up
+
+private:
+    // state the code fills itself (reported, never set from outside)
+    cr::Ref<cr::AudioSource> Sow_Souse;  // made at start-up
 };
 
 }  // namespace game

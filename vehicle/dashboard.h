@@ -24,6 +24,13 @@ public:
     void onStart() override;
     void onFrame() override;
 
+    // What the gauges show: the car's speed reading and its fuel and turbo fuel.
+    float speedShown() const { return CurrentSpeed; }
+    float fuelShown() const { return Fuel; }
+    float turboFuelShown() const { return TurboFuel; }
+
+private:
+    // state the code fills itself (reported, never set from outside)
     cr::Ref<PlayerMove> PM;
     float CurrentSpeed = 0, Fuel = 0, TurboFuel = 0;
 };
