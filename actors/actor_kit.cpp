@@ -6,7 +6,7 @@
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game::kit {

@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game {

@@ -5,7 +5,8 @@
 #include "actors/targets.h"
 #include "level/names.h"
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/render/animator.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game {

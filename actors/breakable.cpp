@@ -9,7 +9,7 @@
 #include "platform/object.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game {

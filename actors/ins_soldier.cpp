@@ -2,7 +2,7 @@
 
 #include "actors/proximity_watch.h"
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
 

@@ -6,7 +6,7 @@
 #include "level/names.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 
 namespace game {

@@ -37,6 +37,7 @@
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
+#include "platform/scene_phases.h"
 
 namespace {
 
@@ -278,8 +279,8 @@ __attribute__((noinline)) void stepOursWhole(Ours& w, int steps) {
     cr::Scene& scene = *w.runtime->activeScene();
     for (int i = 0; i < steps; ++i) {
         w.actorSteps();
-        scene.fixedStep(kDt);
-        scene.afterFixedSteps();
+        cr::ScenePhases::fixedStep(scene, kDt);
+        cr::ScenePhases::afterFixedSteps(scene);
     }
 }
 

@@ -44,7 +44,7 @@ ControlEventKind kindOf(cr::ButtonEvents::Kind kind) {
 
 }  // namespace
 
-AttemptTape& AttemptTape::of(cr::Runtime& runtime) { return runtime.shared<AttemptTape>(); }
+AttemptTape& AttemptTape::of(cr::GameContext& game) { return game.shared<AttemptTape>(); }
 
 void AttemptTape::install(cr::Runtime& runtime) {
     cr::Runtime* rt = &runtime;
@@ -57,10 +57,10 @@ void AttemptTape::install(cr::Runtime& runtime) {
     };
 }
 
-std::filesystem::path AttemptTape::folder(const cr::Runtime& runtime) { return runtime.config().dataDir / "runs"; }
-std::filesystem::path AttemptTape::lastFile(const cr::Runtime& runtime) { return folder(runtime) / "last.crrun"; }
-std::filesystem::path AttemptTape::bestFile(const cr::Runtime& runtime, const std::string& scene) {
-    return folder(runtime) / (scene + ".best.crrun");
+std::filesystem::path AttemptTape::folder(const cr::GameContext& game) { return game.dataDir() / "runs"; }
+std::filesystem::path AttemptTape::lastFile(const cr::GameContext& game) { return folder(game) / "last.crrun"; }
+std::filesystem::path AttemptTape::bestFile(const cr::GameContext& game, const std::string& scene) {
+    return folder(game) / (scene + ".best.crrun");
 }
 
 DecodedRecording AttemptTape::readFile(const std::filesystem::path& file) {
@@ -125,8 +125,8 @@ void AttemptTape::onSceneSetup(cr::Runtime& runtime, cr::Scene& scene) {
     mode_ = Mode::Recording;
 }
 
-double AttemptTape::attemptSeconds(const cr::Runtime& runtime) const {
-    return runtime.time().time - attemptStart_;
+double AttemptTape::attemptSeconds(const cr::GameContext& game) const {
+    return game.time().time - attemptStart_;
 }
 
 void AttemptTape::attemptStarted(int carIndex, const std::array<float, kSlotCount>& upgrades, int32_t level) {
@@ -259,7 +259,7 @@ bool AttemptTape::queueLastAttempt() {
     return true;
 }
 
-void AttemptTape::flush(cr::Runtime& runtime) {
+void AttemptTape::flush(cr::GameContext& runtime) {
     auto& writer = runtime.shared<cr::BackgroundWriter>();
     writer.drain();
     for (auto& m : writer.takeMessages()) runtime.log().write(m);

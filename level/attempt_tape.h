@@ -15,6 +15,7 @@
 #include "level/run_recording.h"
 
 namespace cr {
+class GameContext;
 class Runtime;
 class Scene;
 }  // namespace cr
@@ -23,13 +24,13 @@ namespace game {
 
 class AttemptTape {
 public:
-    static AttemptTape& of(cr::Runtime& runtime);
+    static AttemptTape& of(cr::GameContext& game);
     // Hooks the recorder into the runtime: scene set-up, frame loop, buttons. Once per runtime.
     static void install(cr::Runtime& runtime);
 
-    static std::filesystem::path folder(const cr::Runtime& runtime);  // <data>/runs
-    static std::filesystem::path lastFile(const cr::Runtime& runtime);
-    static std::filesystem::path bestFile(const cr::Runtime& runtime, const std::string& scene);
+    static std::filesystem::path folder(const cr::GameContext& game);  // <data>/runs
+    static std::filesystem::path lastFile(const cr::GameContext& game);
+    static std::filesystem::path bestFile(const cr::GameContext& game, const std::string& scene);
     // Reads a recording file of this game version; the error says why it was refused.
     static DecodedRecording readFile(const std::filesystem::path& file);
 
@@ -48,9 +49,9 @@ public:
     bool replayMatched() const { return replayMatched_; }
     const RunRecording* lastRecorded() const { return lastRecorded_ ? &*lastRecorded_ : nullptr; }
     // Game seconds since the level scene now running began: the clock of the car's recorded poses.
-    double attemptSeconds(const cr::Runtime& runtime) const;
+    double attemptSeconds(const cr::GameContext& game) const;
 
-    void flush(cr::Runtime& runtime);  // waits for pending writes (tests, quitting)
+    void flush(cr::GameContext& game);  // waits for pending writes (tests, quitting)
 
 private:
     enum class Mode { Idle, Recording, Playing };

@@ -5,7 +5,7 @@
 #include "level/names.h"
 #include "platform/object.h"
 #include "platform/physics/collider.h"
-#include "platform/render/render_world.h"
+#include "platform/render/world_decal.h"
 #include "platform/scene.h"
 
 namespace game {
@@ -33,7 +33,7 @@ std::shared_ptr<cr::WorldDecal> placeBestMarker(cr::Scene& scene, float x, float
     d.pivot = {0.5f, 0.0f};  // the foot of the post
     d.position = {x, groundHeightAt(scene, x).value_or(fallbackY)};
     d.order = kBestMarkerOrder;
-    return cr::RenderWorld::of(scene).addDecal(std::move(d));
+    return cr::addWorldDecal(scene, std::move(d));
 }
 
 }  // namespace game

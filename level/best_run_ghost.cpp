@@ -5,7 +5,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
-#include "platform/render/render_world.h"
+#include "platform/render/world_decal.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace game {
@@ -40,7 +40,6 @@ std::unique_ptr<BestRunGhost> BestRunGhost::make(cr::GameObject& car, PoseTrack 
     for (cr::SpriteRenderer* s : car.getComponentsInChildren<cr::SpriteRenderer>(false))
         if (s->enabled() && !s->sprite.empty() && s->color.a > 0) sprites.push_back(s);
     std::stable_sort(sprites.begin(), sprites.end(), [](auto* a, auto* b) { return a->order < b->order; });
-    cr::RenderWorld& world = cr::RenderWorld::of(car.scene());
     for (cr::SpriteRenderer* s : sprites) {
         const cr::GameObject& o = s->object();
         int wheel = -1;
@@ -61,7 +60,7 @@ std::unique_ptr<BestRunGhost> BestRunGhost::make(cr::GameObject& car, PoseTrack 
         d.color.a = static_cast<uint8_t>(std::lround(s->color.a * kOpacity));
         d.order = kOrder;
         d.renderingLayerMask = s->renderingLayerMask;
-        ghost->pictures_.push_back(world.addDecal(std::move(d)));
+        ghost->pictures_.push_back(cr::addWorldDecal(car.scene(), std::move(d)));
     }
     ghost->show(ghost->track_.timeAt(0));
     return ghost;

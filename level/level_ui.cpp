@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene.h"
 #include "platform/ui/slider.h"
@@ -26,13 +26,13 @@
 #include "state/track_aids.h"
 #include "ui/ui_sounds.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 namespace {
 
 constexpr double kEndWaitSeconds = 3;
 constexpr float kFinishMargin = 8;  // the bar is full this far before the finish marker
-
 
 void setLabel(const cr::ObjectRef& object, const std::string& text) {
     if (auto* label = object ? object->getComponentInChildren<cr::Text>() : nullptr) label->setText(text);
@@ -61,12 +61,12 @@ const char* endReasonName(EndReason reason) {
     return "None";
 }
 
-std::string reasonText(cr::Runtime& runtime, EndReason reason) {
+std::string reasonText(cr::GameContext& runtime, EndReason reason) {
     if (reason == EndReason::None) return {};
     return cr::localText(runtime, std::string("end.reason.") + endReasonName(reason));
 }
 
-std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress) {
+std::string recordText(cr::GameContext& runtime, bool newTime, bool newDistance, float seconds, float progress) {
     char number[32];
     if (newTime) {
         std::snprintf(number, sizeof number, "%.1f", seconds);
@@ -132,7 +132,7 @@ float LevelUI::progressBarValue() const {
 // Put out on the first frame, when the car shows what it carries (its armour, its gun).
 void LevelUI::placeTrackAids() {
     aidsPlaced_ = true;
-    cr::Runtime& rt = runtime();
+    cr::GameContext& rt = runtime();
     const std::string& name = scene().name();
     const DecodedRecording best = AttemptTape::readFile(AttemptTape::bestFile(rt, name));
     const bool bestFinished = best.run && best.run->outcome.reason == endReasonName(EndReason::Finish);
@@ -238,24 +238,22 @@ cr::Sequence LevelUI::End(bool check) {
 void LevelUI::Pause() {
     if (paused) return;  // a second pause would save the frozen time scale as the one to go back to
     paused = true;
-    auto& t = runtime().time();
-    time = t.timeScale;
-    t.timeScale = 0;
+    time = runtime().time().timeScale;
+    runtime().setTimeScale(0);
     if (MenuPause) MenuPause->setActive(true);
 }
 
 void LevelUI::Resume() {
     if (!paused) return;
     paused = false;
-    runtime().time().timeScale = time;
+    runtime().setTimeScale(time);
     if (MenuPause) MenuPause->setActive(false);
 }
 
 // Slow motion never follows the player out of a level: every way out brings normal time back.
 void LevelUI::leaveLevel(const std::string& scene) {
-    auto& t = runtime().time();
-    t.timeScale = 1;
-    t.fixedDeltaTime = cr::kNormalFixedStep;
+    runtime().setTimeScale(1);
+    runtime().setPhysicsStep(cr::kNormalPhysicsStep);
     runtime().requestLoad(scene);
 }
 
@@ -270,6 +268,39 @@ void LevelUI::Watch() {
         return;
     }
     leaveLevel(scene().name());
+}
+
+void LevelUI::describe(cr::Registry& registry) {
+    registry.add<LevelUI>("LevelUI")
+        .field("PathX", &LevelUI::PathX)
+        .field("MenuPause", &LevelUI::MenuPause)
+        .field("EndMenu", &LevelUI::EndMenu)
+        .field("EndMenuMoney", &LevelUI::EndMenuMoney)
+        .field("TextGarageResume", &LevelUI::TextGarageResume)
+        .field("TextInfoEnd", &LevelUI::TextInfoEnd)
+        .field("TextReason", &LevelUI::TextReason)
+        .field("TextRecord", &LevelUI::TextRecord)
+        .field("musicAudio", &LevelUI::musicAudio)
+        .field("MusicGroup", &LevelUI::MusicGroup)
+        .field("EndLevel", &LevelUI::EndLevel)
+        .readOnly("Car", &LevelUI::Car)
+        .readOnly("EndOfLevel", &LevelUI::EndOfLevel)
+        .readOnly("Cam", &LevelUI::Cam)
+        .readOnly("CarX", &LevelUI::CarX)
+        .readOnly("CarXX", &LevelUI::CarXX)
+        .readOnly("EndOfLevelX", &LevelUI::EndOfLevelX)
+        .readOnly("time", &LevelUI::time)
+        .readOnly("end", &LevelUI::end)
+        .property<std::string>("reason", [](const LevelUI& l) { return std::string(endReasonName(l.reason)); }, nullptr)
+        .readOnly("money", &LevelUI::money)
+        .readOnly("attemptSeconds", &LevelUI::attemptSeconds)
+        .readOnly("music", &LevelUI::music)
+        .op("Pause", &LevelUI::Pause)
+        .op("Resume", &LevelUI::Resume)
+        .op("Restar", &LevelUI::Restar)
+        .op("Garage", &LevelUI::Garage)
+        .op("EndGarage", &LevelUI::EndGarage)
+        .op("Watch", &LevelUI::Watch);
 }
 
 }  // namespace game

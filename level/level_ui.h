@@ -22,12 +22,19 @@ class RigidBody;
 struct WorldDecal;
 }  // namespace cr
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class PlayerMove;
 
 class LevelUI : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     // --- set in the scene ---
     cr::ObjectRef PathX;             // the progress bar (a slider 0..1)
     cr::ObjectRef MenuPause;         // the pause panel
@@ -86,9 +93,9 @@ private:
 };
 
 // The end panel's line under the headline for why the attempt ended; empty while it runs.
-std::string reasonText(cr::Runtime& runtime, EndReason reason);
+std::string reasonText(cr::GameContext& runtime, EndReason reason);
 // The end panel's record line: a quicker finish or a longer distance than before; empty without news.
-std::string recordText(cr::Runtime& runtime, bool newTime, bool newDistance, float seconds, float progress);
+std::string recordText(cr::GameContext& runtime, bool newTime, bool newDistance, float seconds, float progress);
 const char* endReasonName(EndReason reason);  // "Finish", "OutOfFuel", … ("None" while it runs)
 // Base reward of a level scene in the table; 0 for scenes without a row.
 float baseRewardFor(const LevelTable& table, const std::string& sceneName);

@@ -2,6 +2,7 @@
 
 #include "level/attempt_tape.h"
 #include "platform/object.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -12,6 +13,10 @@ void ReplayBar::onStart() {
 
 void ReplayBar::onFrame() {
     if (Bar && Bar->activeSelf() && AttemptTape::of(runtime()).replayOver()) Bar->setActive(false);
+}
+
+void ReplayBar::describe(cr::Registry& registry) {
+    registry.add<ReplayBar>("ReplayBar").field("Bar", &ReplayBar::Bar);
 }
 
 }  // namespace game

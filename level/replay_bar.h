@@ -4,10 +4,17 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class ReplayBar : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     cr::ObjectRef Bar;  // the caption and the leave button
 
     void onStart() override;

@@ -49,7 +49,7 @@ struct RunRecording {
     // The time state the scene started in (sequences and physics steps count from it).
     double time = 0, unscaledTime = 0;
     int64_t frameCount = 0;
-    float timeScale = 1, fixedDeltaTime = cr::kNormalFixedStep;
+    float timeScale = 1, fixedDeltaTime = cr::kNormalPhysicsStep;
     std::vector<uint16_t> frameUnits;  // each frame's unscaled length in kFrameUnitsPerSecond
     std::vector<std::string> controls;  // paths of the buttons used ("/Screen/Gas")
     std::vector<ControlEvent> events;   // in the order they came

@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
+#include "platform/runtime.h"
 #include "platform/scene.h"
 
 namespace cr {
@@ -11,7 +12,7 @@ namespace cr {
 bool isGone(const Component& component) { return component.gone(); }
 
 Scene& Component::scene() const { return object_->scene(); }
-Runtime& Component::runtime() const { return object_->scene().runtime(); }
+GameContext& Component::runtime() const { return object_->scene().runtime(); }
 
 const std::string& Component::typeName() const {
     static const std::string unknown = "Component";
@@ -43,7 +44,7 @@ void Component::refreshLive() {
 
 void Component::remove() {
     if (removed_) return;
-    if (created_) onDestroy();
+    if (created_) end();
     removed_ = true;  // the scene drops it at the end of the frame
     lastLive_ = false;
     object_->scene().markDirty();

@@ -4,7 +4,7 @@
 
 namespace cr {
 
-InputDeviceState& inputDevice(Runtime& runtime) { return runtime.shared<InputDeviceState>(); }
+InputDeviceState& inputDevice(GameContext& runtime) { return runtime.shared<InputDeviceState>(); }
 
 const char* inputDeviceName(InputDevice device) {
     switch (device) {

@@ -11,7 +11,7 @@
 
 namespace cr {
 
-Runtime::Runtime(RuntimeConfig config)
+GameContext::GameContext(RuntimeConfig config)
     : config_(std::move(config)),
       random_(config_.seed),
       prefs_(std::make_unique<PrefsStore>(config_.dataDir / "prefs.json", log_)),
@@ -22,6 +22,10 @@ Runtime::Runtime(RuntimeConfig config)
       systemLanguage_(config_.systemLanguage.empty() ? systemLanguageFromEnvironment() : config_.systemLanguage) {
     log_.setEcho(config_.echoLog);
 }
+
+GameContext::~GameContext() = default;
+
+Runtime::Runtime(RuntimeConfig config) : GameContext(std::move(config)) {}
 
 Runtime::~Runtime() {
     scene_.reset();  // components first, while every shared service still exists

@@ -13,8 +13,9 @@ Scene::Scene(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std
 Scene::~Scene() {
     tearingDown_ = true;
     sequences_.clear();
+    // A component destroyed earlier in this frame has had its end already: it gets no second one.
     for (auto& c : components_)
-        if (c->created_ && !c->removed_) c->onDestroy();
+        if (c->created_ && !c->gone()) c->end();
     pendingStart_.clear();
     roots_.clear();
     fixedSteppers_.clear();
@@ -66,23 +67,44 @@ std::vector<GameObject*> Scene::allObjects() const {
     return out;
 }
 
-// Name and tag searches see shown objects only, as a player would; paths in data files see all.
-GameObject* Scene::find(std::string_view name) const {
-    for (auto* o : allObjects())
-        if (o->name() == name && o->activeInHierarchy()) return o;
+// Name and tag searches see shown objects only, as a player would; paths in data files see all. They walk
+// the tree in place (no list of every object): a hidden object's whole branch is hidden, so it is skipped.
+namespace {
+
+template <class Match>
+GameObject* firstShown(const std::vector<std::shared_ptr<GameObject>>& level, const Match& match) {
+    for (auto& o : level) {
+        if (o->destroyed() || !o->activeSelf()) continue;
+        if (match(*o)) return o.get();
+        if (GameObject* found = firstShown(o->children(), match)) return found;
+    }
     return nullptr;
 }
 
+template <class Visit>
+void eachShown(const std::vector<std::shared_ptr<GameObject>>& level, const Visit& visit) {
+    for (auto& o : level) {
+        if (o->destroyed() || !o->activeSelf()) continue;
+        visit(*o);
+        eachShown(o->children(), visit);
+    }
+}
+
+}  // namespace
+
+GameObject* Scene::find(std::string_view name) const {
+    return firstShown(roots_, [name](const GameObject& o) { return o.name() == name; });
+}
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
-    for (auto* o : allObjects())
-        if (o->tag() == tag && o->activeInHierarchy()) return o;
-    return nullptr;
+    return firstShown(roots_, [tag](const GameObject& o) { return o.tag() == tag; });
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto* o : allObjects())
-        if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+    eachShown(roots_, [&](GameObject& o) {
+        if (o.tag() == tag) out.push_back(&o);
+    });
     return out;
 }
 
@@ -129,7 +151,7 @@ void Scene::destroy(GameObject& object) {
     for (auto& child : object.children_) destroy(*child);
     object.destroyed_ = true;
     for (auto& c : object.components_) {
-        if (c->created_ && !c->removed_) c->onDestroy();
+        if (c->created_ && !c->removed_) c->end();
         c->lastLive_ = false;
     }
     dirty_ = true;

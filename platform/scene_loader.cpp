@@ -13,6 +13,11 @@
 #include "platform/scene.h"
 
 namespace cr {
+
+// Holds lifecycle steps back while objects are built from data.
+struct SceneBuildAccess {
+    using Scope = Scene::BuildScope;
+};
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
@@ -297,7 +302,7 @@ private:
 }  // namespace
 
 LoadResult buildScene(Runtime& runtime, Scene& scene, const Json& sceneJson, const std::string& file) {
-    Scene::BuildScope building(scene);
+    SceneBuildAccess::Scope building(scene);
     try {
         if (!sceneJson.is_object()) throw BuildError(file + ": the file must hold a JSON object");
         for (auto it = sceneJson.begin(); it != sceneJson.end(); ++it)
@@ -319,7 +324,7 @@ GameObject* instantiateTemplate(Scene& scene, const TemplateName& name, Vec3 pos
     Runtime& runtime = scene.runtime();
     GameObject* made = nullptr;
     {
-        Scene::BuildScope building(scene);
+        SceneBuildAccess::Scope building(scene);
         try {
             Builder builder(runtime, scene);
             made = &builder.build(Json{{"template", name.name}}, parent, "instantiate", 0);

@@ -6,7 +6,7 @@
 #include "platform/ads/ads_client.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/level_table.h"
 #include "state/money.h"
 #include "platform/ui/graphics.h"
@@ -53,7 +53,7 @@ void AdsGarage::onStart() {
     rewardedAd->load(cr::ads::AdRequest::Builder().build());
 }
 
-void AdsGarage::onDestroy() {
+void AdsGarage::onEnd() {
     if (rewardedAd) rewardedAd->destroy();
     if (previousAd) previousAd->destroy();
 }
@@ -133,7 +133,7 @@ void AdsGarage::HandleRewardedAdClosed(cr::ads::Ad&, const cr::ads::AdEventArgs&
     runtime().log().write("HandleRewardedAdClosed event received");
 }
 
-void registerAdsGarage(cr::Registry& registry) {
+void AdsGarage::describe(cr::Registry& registry) {
     registry.add<AdsGarage>("AdsGarage")
         .property<std::string>(
             "rewardedAd",

@@ -20,6 +20,9 @@ namespace game {
 
 class AdsGarage : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     bool Ads_test = false;  // true: the test unit serves this scene
     cr::ObjectRef Status;   // a text label: whether an advert is there, what closing early cost, "+N $"
     float paidSeconds = 3;  // how long "+N $" stays after a reward
@@ -40,14 +43,12 @@ public:
 
     void onStart() override;
     void onFrame() override;
-    void onDestroy() override;
+    void onEnd() override;
 
     // The status line's text key for the advert's state ("garage.advert.ready", …).
     std::string statusKey() const;
 
 private:
-    friend void registerAdsGarage(cr::Registry& registry);
-
     std::string chosenUnitId();
     void replaceAd();
 
@@ -57,7 +58,5 @@ private:
     int32_t lastPaid = 0;
     double paidAt = -1;  // unscaled time of the last reward; -1 before any
 };
-
-void registerAdsGarage(cr::Registry& registry);
 
 }  // namespace game

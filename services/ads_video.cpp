@@ -2,7 +2,7 @@
 
 #include "platform/ads/ads_client.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 
 namespace game {
 
@@ -12,7 +12,7 @@ void AdsVideo::onStart() {
     RequestInterstitial();
 }
 
-void AdsVideo::onDestroy() {
+void AdsVideo::onEnd() {
     if (interstitial) interstitial->destroy();
 }
 
@@ -51,7 +51,7 @@ void AdsVideo::HandleOnAdLeavingApplication(cr::ads::Ad&, const cr::ads::AdEvent
     runtime().log().write("HandleAdLeavingApplication event received");
 }
 
-void registerAdsVideo(cr::Registry& registry) {
+void AdsVideo::describe(cr::Registry& registry) {
     registry.add<AdsVideo>("AdsVideo")
         .property<std::string>(
             "interstitial",

@@ -15,6 +15,9 @@ namespace game {
 
 class AdsVideo : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     bool Ads_test = false;  // true: the test unit serves this scene
 
     void RequestInterstitial();
@@ -27,15 +30,11 @@ public:
     void HandleOnAdLeavingApplication(cr::ads::Ad& sender, const cr::ads::AdEventArgs& args);
 
     void onStart() override;
-    void onDestroy() override;
+    void onEnd() override;
 
 private:
-    friend void registerAdsVideo(cr::Registry& registry);
-
     std::shared_ptr<cr::ads::InterstitialAd> interstitial;
     std::string adUnitId;
 };
-
-void registerAdsVideo(cr::Registry& registry);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "services/gpgs_ids.h"
 #include "ui/main_ui.h"
 #include "ui/ui_sounds.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -27,6 +28,12 @@ void GPGSAchievements::UnlockRegular() {
     say(object(), client.isAuthenticated() ? "menu.status.unlocked" : "menu.status.offline");
     if (client.isAuthenticated()) UiSounds::play(&object(), &UiSounds::Unlock);
     client.reportProgress(GPGSIds::achievement_first_login_to_the_game, 100.0);
+}
+
+void GPGSAchievements::describe(cr::Registry& registry) {
+    registry.add<GPGSAchievements>("GPGSAchievements")
+        .op("OpenAchievementsPanel", &GPGSAchievements::OpenAchievementsPanel)
+        .op("UnlockRegular", &GPGSAchievements::UnlockRegular);
 }
 
 }  // namespace game

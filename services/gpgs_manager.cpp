@@ -2,7 +2,7 @@
 
 #include "platform/gameservices/game_services_client.h"
 #include "platform/gameservices/saved_game_client.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 
 namespace game {
 namespace {
@@ -14,11 +14,11 @@ struct GPGSManagerState {
     std::shared_ptr<gs::SavedGameClient> savedGameClient;
 };
 
-GPGSManagerState& state(cr::Runtime& runtime) { return runtime.shared<GPGSManagerState>(); }
+GPGSManagerState& state(cr::GameContext& runtime) { return runtime.shared<GPGSManagerState>(); }
 
 }  // namespace
 
-void GPGSManager::Initialize(cr::Runtime& runtime, bool debug) {
+void GPGSManager::Initialize(cr::GameContext& runtime, bool debug) {
     auto& client = gs::gameServicesClient(runtime);
     const gs::ClientConfiguration config = gs::ClientConfigurationBuilder().EnableSavedGames().Build();
     client.initialize(config);
@@ -26,20 +26,20 @@ void GPGSManager::Initialize(cr::Runtime& runtime, bool debug) {
     client.activate();
 }
 
-void GPGSManager::Auth(cr::Runtime& runtime, std::function<void(bool)> onAuth) {
+void GPGSManager::Auth(cr::GameContext& runtime, std::function<void(bool)> onAuth) {
     gs::gameServicesClient(runtime).authenticate([&runtime, onAuth = std::move(onAuth)](bool success) {
         if (success) state(runtime).savedGameClient = gs::gameServicesClient(runtime).savedGameClient();
         if (onAuth) onAuth(success);
     });
 }
 
-bool GPGSManager::IsAuthenticated(cr::Runtime& runtime) { return gs::gameServicesClient(runtime).isAuthenticated(); }
+bool GPGSManager::IsAuthenticated(cr::GameContext& runtime) { return gs::gameServicesClient(runtime).isAuthenticated(); }
 
-std::shared_ptr<gs::SavedGameClient> GPGSManager::savedGameClient(cr::Runtime& runtime) {
+std::shared_ptr<gs::SavedGameClient> GPGSManager::savedGameClient(cr::GameContext& runtime) {
     return state(runtime).savedGameClient;
 }
 
-void GPGSManager::OpenSaveData(cr::Runtime& runtime, const std::string& fileName,
+void GPGSManager::OpenSaveData(cr::GameContext& runtime, const std::string& fileName,
                                std::function<void(Status, const Metadata*)> onDataOpen) {
     auto saved = state(runtime).savedGameClient;
     if (!IsAuthenticated(runtime) || !saved) {
@@ -53,7 +53,7 @@ void GPGSManager::OpenSaveData(cr::Runtime& runtime, const std::string& fileName
         });
 }
 
-void GPGSManager::ReadSaveData(cr::Runtime& runtime, const std::string& fileName,
+void GPGSManager::ReadSaveData(cr::GameContext& runtime, const std::string& fileName,
                                std::function<void(Status, const Bytes&)> onDataRead) {
     if (!IsAuthenticated(runtime)) {
         if (onDataRead) onDataRead(Status::AuthenticationError, Bytes{});

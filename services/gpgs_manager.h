@@ -9,7 +9,7 @@
 #include "platform/gameservices/game_services_types.h"
 
 namespace cr {
-class Runtime;
+class GameContext;
 }
 namespace cr::gameservices {
 class SavedGameClient;
@@ -27,16 +27,16 @@ public:
 
     GPGSManager() = delete;
 
-    static void Initialize(cr::Runtime& runtime, bool debug);
-    static void Auth(cr::Runtime& runtime, std::function<void(bool)> onAuth);
-    static bool IsAuthenticated(cr::Runtime& runtime);
-    static void OpenSaveData(cr::Runtime& runtime, const std::string& fileName,
+    static void Initialize(cr::GameContext& runtime, bool debug);
+    static void Auth(cr::GameContext& runtime, std::function<void(bool)> onAuth);
+    static bool IsAuthenticated(cr::GameContext& runtime);
+    static void OpenSaveData(cr::GameContext& runtime, const std::string& fileName,
                              std::function<void(Status, const Metadata*)> onDataOpen);
-    static void ReadSaveData(cr::Runtime& runtime, const std::string& fileName,
+    static void ReadSaveData(cr::GameContext& runtime, const std::string& fileName,
                              std::function<void(Status, const Bytes&)> onDataRead);
 
     // The run's saved-games client; empty before the first successful sign-in.
-    static std::shared_ptr<cr::gameservices::SavedGameClient> savedGameClient(cr::Runtime& runtime);
+    static std::shared_ptr<cr::gameservices::SavedGameClient> savedGameClient(cr::GameContext& runtime);
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include <nlohmann/json.hpp>
+#include "platform/file_text.h"  // JSON as the platform reads it
 
 #include "platform/log.h"
 #include "platform/prefs.h"

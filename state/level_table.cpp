@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/file_text.h"  // JSON as the platform reads it
 
 #include "platform/asset_source.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/save.h"
 
 namespace game {
@@ -194,7 +194,7 @@ LevelTableParse parseLevelTable(std::string_view text) {
     return result;
 }
 
-const LevelTable& levelTable(cr::Runtime& runtime) {
+const LevelTable& levelTable(cr::GameContext& runtime) {
     auto& loaded = runtime.shared<LoadedLevelTable>();
     if (loaded.table) return *loaded.table;
     const std::string name = std::string("assets/") + kLevelTableFile;

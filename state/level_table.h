@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace cr {
-class Runtime;
+class GameContext;
 }
 
 namespace game {
@@ -66,6 +66,6 @@ LevelTableParse parseLevelTable(std::string_view text);
 
 inline constexpr const char* kLevelTableFile = "data/levels.json";  // under assets/
 // The table of this run, read once from the assets on first use (problems written to the log).
-const LevelTable& levelTable(cr::Runtime& runtime);
+const LevelTable& levelTable(cr::GameContext& runtime);
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "state/save.h"
+#include "state/save_codec.h"
 
 #include "platform/file_text.h"
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 namespace game {
 
@@ -84,12 +83,11 @@ struct SaveReadResult {
     std::vector<std::string> problems;
 };
 
-// The stored form: one JSON object with the 31 members Language .. car_2_7 in declared order, no car_update.
-nlohmann::ordered_json saveToJson(const Save& save);
+// The stored form: one JSON object with the 31 members Language .. car_2_7 in declared order, no car_update
+// (saveToJson in save_codec.h gives the object itself).
 std::string writeSaveJson(const Save& save);
 
 // Defaults first, then every member present over them; unknown members are ignored. Never throws.
-SaveReadResult saveFromJson(const nlohmann::json& object);
 SaveReadResult readSaveJson(std::string_view text);
 
 }  // namespace game

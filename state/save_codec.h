@@ -1,7 +1,17 @@
 #pragma once
-// Lets the runner and reports read and set the progress record as one field ("SaveLoad.json.money").
+// The record's JSON form, and a field codec that lets the runner and reports read and set the progress record
+// as one field ("SaveLoad.json.money").
 #include "platform/field_codec.h"
 #include "state/save.h"
+
+namespace game {
+
+// The stored form as a JSON object (writeSaveJson writes it out).
+nlohmann::ordered_json saveToJson(const Save& save);
+// Defaults first, then every member present over them; unknown members are ignored. Never throws.
+SaveReadResult saveFromJson(const nlohmann::json& object);
+
+}  // namespace game
 
 namespace cr {
 

@@ -1,8 +1,10 @@
 #include "state/save_load.h"
 
 #include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/replay_setup.h"
+#include "platform/registry.h"
+#include "state/save_codec.h"
 
 #include <vector>
 
@@ -73,5 +75,13 @@ void SaveLoad::onAppPause(bool paused) {
 }
 
 void SaveLoad::onAppQuit() { SaveGame(); }
+
+void SaveLoad::describe(cr::Registry& registry) {
+    registry.add<SaveLoad>("SaveLoad")
+        .field("json", &SaveLoad::json)
+        .field("car", &SaveLoad::car)
+        .op("LoadGame", &SaveLoad::LoadGame)
+        .op("SaveGame", &SaveLoad::SaveGame);
+}
 
 }  // namespace game

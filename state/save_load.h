@@ -5,10 +5,17 @@
 #include "platform/component.h"
 #include "state/save.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class SaveLoad : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     static constexpr const char* kKey = "Save";
     // Unreadable stored text is kept under this key (and "-2", "-3"… for different texts), never thrown away.
     static constexpr const char* kUnreadableKey = "Save.unreadable";

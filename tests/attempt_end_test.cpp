@@ -170,7 +170,7 @@ TEST_F(AttemptEndTest, AWreckedCarEndsAtOnceEvenWithFuelLeft) {
 TEST_F(AttemptEndTest, TheCameraKeepsACarRollingBackDownAHillInView) {
     drive("attempt_climb");
     auto& camera = *object("/Main Camera")->getComponent<game::Camera>();
-    ASSERT_GT(camera.halfWidth, 10);
+    ASSERT_GT(camera.viewHalfWidth(), 10);
     pm().moveOxRight();
     ASSERT_LT(framesUntil([&] { return car().position().x > 60; }, 30 * kFps), 30 * kFps);
     pm().stopOxRight();  // free wheels: it rolls back down the climb
@@ -181,10 +181,10 @@ TEST_F(AttemptEndTest, TheCameraKeepsACarRollingBackDownAHillInView) {
         frames(1);
         const float carX = car().position().x, camX = object("/Main Camera")->position().x;
         lowestX = std::min(lowestX, carX);
-        ASSERT_GE(carX - 1.3f, camX - camera.halfWidth) << "the car left the view at frame " << f;
+        ASSERT_GE(carX - 1.3f, camX - camera.viewHalfWidth()) << "the car left the view at frame " << f;
         if (camX > peak) {
             peak = camX;  // still coasting on
-        } else if (carX + camera.halfWidth - camera.keepInView > peak + 0.05f && camX != peak) {
+        } else if (carX + camera.viewHalfWidth() - camera.keepInView > peak + 0.05f && camX != peak) {
             heldWhileInView = false;
         }
     }

@@ -37,9 +37,9 @@ TEST_F(DriveTest, DefaultGridOnLevelOneGivesTheStartingCar) {
     auto& p = pm();
     EXPECT_EQ(p.MaxSpeed, 1000);
     EXPECT_EQ(p.PhMat2D->friction(), 0.3f);
-    EXPECT_EQ(p.Damping.dampingRatio, 0.5f);
-    EXPECT_EQ(p.Damping.frequency, 7);
-    EXPECT_EQ(p.Damping.angle, 90);
+    EXPECT_EQ(p.suspension().dampingRatio, 0.5f);
+    EXPECT_EQ(p.suspension().frequency, 7);
+    EXPECT_EQ(p.suspension().angle, 90);
     EXPECT_EQ(p.Speed, 3);
     EXPECT_EQ(p.WeaponBullet, 0);
     EXPECT_EQ(p.Fuel, 10);
@@ -47,10 +47,10 @@ TEST_F(DriveTest, DefaultGridOnLevelOneGivesTheStartingCar) {
     EXPECT_EQ(p.Armor, 5);
     for (const char* part : {"/Car/Weapon", "/Car/Turbo", "/Car/Armor_0", "/Car/Armor_1", "/Car/Armor_2"})
         EXPECT_FALSE(object(part)->activeSelf()) << part;
-    ASSERT_TRUE(p.motor && p.motor_1);
-    EXPECT_NE(p.motor.get(), p.motor_1.get());
-    EXPECT_EQ(p.motor->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
-    EXPECT_EQ(p.motor_1->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
+    ASSERT_TRUE(p.firstWheelMotor() && p.secondWheelMotor());
+    EXPECT_NE(p.firstWheelMotor().get(), p.secondWheelMotor().get());
+    EXPECT_EQ(p.firstWheelMotor()->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
+    EXPECT_EQ(p.secondWheelMotor()->getSuspension(), (cr::JointSuspension{0.5f, 7, 90}));
 }
 
 // The car's row is that of the level being driven, whatever the record's level number (a replay drives its
@@ -102,7 +102,7 @@ TEST_F(DriveTest, ASceneOutsideTheTableAtALevelNumberWithoutACarKeepsTheSceneVal
     EXPECT_EQ(pm().Fuel, 10) << "the template's own value";
     EXPECT_EQ(pm().Armor, 5);
     EXPECT_EQ(pm().PhMat2D->friction(), 0.3f) << "the material keeps its own friction";
-    EXPECT_EQ(pm().motor->getSuspension(), (cr::JointSuspension{0, 7, 90}));
+    EXPECT_EQ(pm().firstWheelMotor()->getSuspension(), (cr::JointSuspension{0, 7, 90}));
 }
 
 TEST_F(DriveTest, AStopHandlerClearsOnlyItsOwnDirection) {
@@ -117,9 +117,9 @@ TEST_F(DriveTest, AStopHandlerClearsOnlyItsOwnDirection) {
     p.rotationUp();
     p.rotationDown();
     p.StopRotationUp();
-    EXPECT_EQ(p.rotation, -1);
+    EXPECT_EQ(p.tiltInput(), -1);
     p.StopRotationDown();
-    EXPECT_EQ(p.rotation, 0);
+    EXPECT_EQ(p.tiltInput(), 0);
 }
 
 TEST_F(DriveTest, TheLastDropOfFuelSwitchesBothMotorsOff) {
@@ -127,16 +127,16 @@ TEST_F(DriveTest, TheLastDropOfFuelSwitchesBothMotorsOff) {
     frames(30);  // settle on the ground
     pm().moveOxRight();
     frames(10);
-    ASSERT_TRUE(pm().motor->useMotor && pm().motor_1->useMotor);
+    ASSERT_TRUE(pm().firstWheelMotor()->useMotor && pm().secondWheelMotor()->useMotor);
     pm().Fuel = 0.01f;
     runtime->frame(0.02);  // exactly one physics step: the tank runs dry, the motors keep their settings
     EXPECT_FLOAT_EQ(pm().Fuel, 0.01f - 0.015f);
     EXPECT_EQ(pm().move, 1);
-    EXPECT_TRUE(pm().motor->useMotor);
+    EXPECT_TRUE(pm().firstWheelMotor()->useMotor);
     runtime->frame(0.02);
     EXPECT_EQ(pm().move, 0);
-    EXPECT_FALSE(pm().motor->useMotor);
-    EXPECT_FALSE(pm().motor_1->useMotor);
+    EXPECT_FALSE(pm().firstWheelMotor()->useMotor);
+    EXPECT_FALSE(pm().secondWheelMotor()->useMotor);
 }
 
 TEST_F(DriveTest, TheTurboFiresWhileItHasTurboFuelEvenWithAnEmptyTank) {
@@ -183,12 +183,12 @@ TEST_F(DriveTest, DrivingForwardTurnsTheWheelsClockwiseAndClimbsTheFirstHills) {
     frames(30);
     pm().moveOxRight();
     frames(60);
-    EXPECT_LT(pm().motor->jointSpeed(), 0) << "forward is clockwise, negative joint speed";
-    EXPECT_GT(pm().motor->getMotor().maxMotorTorque, 0);
+    EXPECT_LT(pm().firstWheelMotor()->jointSpeed(), 0) << "forward is clockwise, negative joint speed";
+    EXPECT_GT(pm().firstWheelMotor()->getMotor().maxMotorTorque, 0);
     frames(60 * 12);
     EXPECT_GT(car().position().x, 60) << "twelve more seconds of driving get past the first hills";
     EXPECT_LT(pm().Fuel, 10 - 0.75f * 12);
-    EXPECT_GT(pm().SourseMotor->pitch, 1.0f);
+    EXPECT_GT(pm().motorSound()->pitch, 1.0f);
 }
 
 TEST_F(DriveTest, TiltingCarelesslyOverTheJumpTurnsTheCarOver) {
@@ -222,7 +222,7 @@ TEST_F(DriveTest, ThePickupDrivesTooAndTakesItsOwnRow) {
     const float x0 = car().position().x;
     pm().moveOxRight();
     frames(60 * 10);
-    EXPECT_LT(pm().motor->jointSpeed(), 0);
+    EXPECT_LT(pm().firstWheelMotor()->jointSpeed(), 0);
     EXPECT_GT(car().position().x - x0, 30) << "ten seconds of driving";
     EXPECT_LT(std::fabs(car().rotation()), 45) << "still on its wheels";
 }
@@ -231,14 +231,14 @@ TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
     loadGround("level_1_1");
     frames(30);
     auto& p = pm();
-    p.motor->setUseMotor(false);
-    p.motor->setMotor({123, 456});
+    p.firstWheelMotor()->setUseMotor(false);
+    p.firstWheelMotor()->setMotor({123, 456});
     // The back wheel spins forward faster than the limit of 1000 deg/s.
     car().findChild("Wheel_back")->getComponent<cr::RigidBody>()->setAngularVelocity(-1500);
     p.moveOxRight();
     runtime->frame(0.02);
-    EXPECT_FALSE(p.motor->useMotor) << "the step changed nothing";
-    EXPECT_EQ(p.motor->getMotor(), (cr::JointMotor{123, 456}));
+    EXPECT_FALSE(p.firstWheelMotor()->useMotor) << "the step changed nothing";
+    EXPECT_EQ(p.firstWheelMotor()->getMotor(), (cr::JointMotor{123, 456}));
 }
 
 TEST_F(DriveTest, AWreckedCarLosesDriveAndTurboEveryFrame) {
@@ -252,7 +252,7 @@ TEST_F(DriveTest, AWreckedCarLosesDriveAndTurboEveryFrame) {
     EXPECT_TRUE(p.car_broken);
     EXPECT_EQ(p.move, 0);
     EXPECT_FALSE(p.TurboBool);
-    EXPECT_EQ(p.rotation, 1) << "the tilt input stays";
+    EXPECT_EQ(p.tiltInput(), 1) << "the tilt input stays";
     EXPECT_TRUE(object("/Car/Smoke")->activeSelf());
 }
 
@@ -269,7 +269,7 @@ TEST_F(DriveTest, GroundHitsCostOneArmourPerTwoSecondGuard) {
         ASSERT_EQ(pm().Armor, 5) << "landing on the wheels costs nothing";
         placeCar(8, 2.5f, 180);
         ASSERT_LT(framesUntil([&] { return pm().Armor < 5; }, 120), 120) << "the roof hit the ground";
-        EXPECT_FALSE(pm().CheckCollision);
+        EXPECT_FALSE(pm().collisionArmed());
         EXPECT_TRUE(object("/Car/Smoke")->activeSelf()) << "armour below 5 brings the smoke";
         frames(static_cast<int>(c.secondsBetween * 60) - 1);
         placeCar(8, 2.5f, 180);
@@ -286,7 +286,7 @@ TEST_F(DriveTest, TheFinishIsRegisteredOnce) {
     placeCar(x, y);
     frames(5);
     EXPECT_TRUE(level().EndLevel);
-    EXPECT_FALSE(pm().checkTrigger);
+    EXPECT_FALSE(pm().triggerArmed());
     EXPECT_EQ(body().linearDrag, 9);
     body().setLinearDrag(1);
     placeCar(x - 10, y);
@@ -378,13 +378,13 @@ TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
     frames(2);
     auto& dash = *scene().findComponent<game::Dashboard>();
     EXPECT_NEAR(object("/Screen/Dashboard/Fuel/Needle")->rotation(), -73, 0.01);  // idling burns a little
-    EXPECT_FLOAT_EQ(object("/Screen/Dashboard/Fuel/Needle")->rotation(), game::fuelNeedleAngle(dash.Fuel));
+    EXPECT_FLOAT_EQ(object("/Screen/Dashboard/Fuel/Needle")->rotation(), game::fuelNeedleAngle(dash.fuelShown()));
     EXPECT_NEAR(object("/Screen/Dashboard/TurboFuel/Needle")->rotation(), 73, 1e-4);
     body().setSimulated(true);
     body().setVelocity({40.0f / 6, 0});
     frames(2);
-    EXPECT_GT(dash.CurrentSpeed, 20);
-    EXPECT_NEAR(speed->rotation(), 109 - 2.5f * dash.CurrentSpeed, 1e-3);
+    EXPECT_GT(dash.speedShown(), 20);
+    EXPECT_NEAR(speed->rotation(), 109 - 2.5f * dash.speedShown(), 1e-3);
     // The turbo needle's value stands still; a needle turned by something else is put back all the same.
     auto* turbo = object("/Screen/Dashboard/TurboFuel/Needle");
     turbo->setRotation(10);
@@ -398,10 +398,10 @@ TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     s.car_0_4 = 15;
     loadGround("level_1_1", s);
     frames(36);
-    EXPECT_EQ(pm().RotCutter, 360);
+    EXPECT_EQ(pm().cutterTurns(), 360);
     EXPECT_NEAR(object("/Car/Armor_0/Cutter")->rotation(), 360, 1e-3);
     frames(1);
-    EXPECT_EQ(pm().RotCutter, 0);
+    EXPECT_EQ(pm().cutterTurns(), 0);
     EXPECT_EQ(object("/Screen/Bullets")->getComponent<cr::Text>()->text, "Пули: 15");
 }
 

@@ -186,6 +186,31 @@ TEST_F(RuntimeTest, DestroyingAnObjectEndsItsSequencesAndCallsAtOnceAndFreesItAt
     EXPECT_TRUE(linesStarting(log(), "wait-end:").empty()) << "the sequence ended with its object";
 }
 
+// A game component's end hook: it comes before the platform's own, for a destroyed object and for an unloaded
+// scene alike, once (an object destroyed just before the unload ends then only), and never for a component
+// that was not created (a hidden object's).
+class EndingProbe : public Probe {
+public:
+    void onEnd() override { log().lines.push_back("end:" + label); }
+};
+
+TEST_F(RuntimeTest, TheGameEndHookComesBeforeThePlatformsForEveryCreatedComponentThatEnds) {
+    runtime->registry().add<EndingProbe>("EndingProbe").field("label", static_cast<std::string EndingProbe::*>(&Probe::label));
+    scene("S", R"({"objects": [
+      {"name": "Gone", "components": [{"type": "EndingProbe", "label": "gone"}]},
+      {"name": "Stays", "components": [{"type": "EndingProbe", "label": "stays"}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "EndingProbe", "label": "hidden"}]}
+    ]})");
+    scene("T", R"({"objects": []})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    log().clear();
+    runtime->activeScene()->destroy(*runtime->activeScene()->find("Gone"));
+    EXPECT_EQ(log().lines, (Lines{"end:gone", "destroy:gone"}));
+    log().clear();
+    ASSERT_TRUE(runtime->loadScene("T"));
+    EXPECT_EQ(log().lines, (Lines{"end:stays", "destroy:stays"}));
+}
+
 TEST_F(RuntimeTest, ALoadAskedForDuringAFrameHappensAfterIt) {
     scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
     scene("T", R"({"objects": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})");
@@ -401,7 +426,7 @@ TEST_F(RuntimeTest, LoadSceneFromInsideAFrameStepWaitsForTheEndOfTheFrame) {
     scene("T", R"({"objects": [{"name": "T", "components": [{"type": "Probe", "label": "t"}]}]})");
     ASSERT_TRUE(runtime->loadScene("S"));
     log().onFrameHook = [](Probe& p) {
-        if (p.label == "a") p.runtime().loadScene("T");
+        if (p.label == "a") p.scene().runtime().loadScene("T");
     };
     log().clear();
     runFrames(*runtime, 1);

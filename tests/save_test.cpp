@@ -1,5 +1,6 @@
 // The progress record: its stored JSON form, exact float round trips and tolerant reading.
 #include "state/save.h"
+#include "state/save_codec.h"
 
 #include <gtest/gtest.h>
 

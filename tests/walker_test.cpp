@@ -339,24 +339,24 @@ TEST_F(WalkerTest, TheBladeSoundLoopsWhileATargetTouchesAndTheFirstToLeaveEndsTh
     frames(1);
     auto& sound = *objectAt(scene(), "/Car/Armor_0/Cutter").getComponent<game::CutterSound>();
     frames(1);
-    ASSERT_TRUE(sound.Sow_Souse);
-    EXPECT_EQ(sound.Sow_Souse->clip.name, "blade.wav");
-    EXPECT_FALSE(sound.Sow_Souse->isPlaying());
-    EXPECT_FLOAT_EQ(sound.Sow_Souse->volume, 0.4f);
+    ASSERT_TRUE(sound.bladeSound());
+    EXPECT_EQ(sound.bladeSound()->clip.name, "blade.wav");
+    EXPECT_FALSE(sound.bladeSound()->isPlaying());
+    EXPECT_FLOAT_EQ(sound.bladeSound()->volume, 0.4f);
     const float bladeAhead = objectAt(scene(), "/Car/Armor_0/Cutter").position().x - car().position().x;
     auto blade = [&] { return car().position().x + bladeAhead; };
-    ASSERT_LT(DRIVE_UNTIL(sound.Sow_Souse->isPlaying(), 600), 600);
-    EXPECT_TRUE(sound.Sow_Souse->loop);
+    ASSERT_LT(DRIVE_UNTIL(sound.bladeSound()->isPlaying(), 600), 600);
+    EXPECT_TRUE(sound.bladeSound()->loop);
     EXPECT_LT(blade(), 12.9f) << "starts as the blade enters the first zone";
-    const auto started = sound.Sow_Souse->serial();  // counts the plays
+    const auto started = sound.bladeSound()->serial();  // counts the plays
     DRIVE_UNTIL(blade() > 14.8f, 600);  // inside both
-    EXPECT_TRUE(sound.Sow_Souse->loop);
-    EXPECT_TRUE(sound.Sow_Souse->isPlaying());
-    EXPECT_EQ(sound.Sow_Souse->serial(), started) << "the second target does not restart it";
+    EXPECT_TRUE(sound.bladeSound()->loop);
+    EXPECT_TRUE(sound.bladeSound()->isPlaying());
+    EXPECT_EQ(sound.bladeSound()->serial(), started) << "the second target does not restart it";
     DRIVE_UNTIL(blade() > 16.3f, 600);  // out of the first, still in the second
-    EXPECT_FALSE(sound.Sow_Souse->loop) << "the first to leave ends the loop";
+    EXPECT_FALSE(sound.bladeSound()->loop) << "the first to leave ends the loop";
     pm().stopOxRight();
-    EXPECT_LT(framesUntil([&] { return !sound.Sow_Souse->isPlaying(); }, 600), 600) << "the last pass ends";
+    EXPECT_LT(framesUntil([&] { return !sound.bladeSound()->isPlaying(); }, 600), 600) << "the last pass ends";
 }
 
 }  // namespace

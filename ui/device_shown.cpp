@@ -5,7 +5,7 @@
 #include "platform/input_device.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/ui/graphics.h"
 
 namespace game {
@@ -44,7 +44,7 @@ void DeviceShown::apply(bool show) {
     }
 }
 
-void registerDeviceShown(cr::Registry& registry) {
+void DeviceShown::describe(cr::Registry& registry) {
     registry.add<DeviceShown>("DeviceShown")
         .field("devices", &DeviceShown::devices)
         .field("targets", &DeviceShown::targets)

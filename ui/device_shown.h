@@ -18,6 +18,9 @@ namespace game {
 
 class DeviceShown : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     std::vector<std::string> devices;
     std::vector<cr::ObjectRef> targets;
     bool keepLive = false;
@@ -40,7 +43,5 @@ private:
     bool shown_ = true;
     bool applied_ = false;
 };
-
-void registerDeviceShown(cr::Registry& registry);
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "platform/object.h"
 #include "platform/prefs.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
@@ -51,7 +51,7 @@ void FirstRunHints::onFrame() {
     if (level && level->end) return finish();
     if (car) {
         lines_[0].used = lines_[0].used || car->move != 0;
-        lines_[1].used = lines_[1].used || car->rotation != 0;
+        lines_[1].used = lines_[1].used || car->tiltInput() != 0;
         lines_[2].used = lines_[2].used || car->TurboBool;
     }
     const uint64_t input = input_ ? input_->changes : 0, texts = texts_ ? texts_->version() : 0;
@@ -82,7 +82,7 @@ void FirstRunHints::finish() {
     object().setActive(false);
 }
 
-void registerFirstRunHints(cr::Registry& registry) {
+void FirstRunHints::describe(cr::Registry& registry) {
     registry.add<FirstRunHints>("FirstRunHints")
         .field("onlyIn", &FirstRunHints::onlyIn)
         .field("prefsKey", &FirstRunHints::prefsKey)

@@ -25,6 +25,9 @@ class LevelUI;
 
 class FirstRunHints : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     std::string onlyIn = "level_1_1";
     std::string prefsKey = "Hints.level_1_1";
     cr::ObjectRef Pedals, Tilt, Turbo;  // a Text each
@@ -38,7 +41,6 @@ public:
     std::string hintDevice() const;
 
 private:
-    friend void registerFirstRunHints(cr::Registry& registry);
     struct Line {
         const char* what;
         cr::ObjectRef label;
@@ -60,7 +62,5 @@ private:
     bool written_ = false;
     bool done_ = false;
 };
-
-void registerFirstRunHints(cr::Registry& registry);
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "level/names.h"
@@ -17,13 +17,13 @@
 #include "platform/ui/text_table.h"
 #include "services/ads_garage.h"
 #include "ui/ui_sounds.h"
+#include "platform/registry.h"
 
 namespace game {
 namespace {
 
 constexpr int32_t kMoneyyAmount = 10000;
 constexpr float kDimmedShade = 0.55f, kDimmedAlpha = 0.5f;  // an upgrade the money cannot buy yet
-
 
 // The n-th component of type T on `object` and below it, in hierarchy order (the object's own first,
 // then each child's subtree in turn); null when there are fewer. Walks without collecting a list.
@@ -179,7 +179,7 @@ void GarageUI::onFrame() {
     if (!store) return;
     const Save& record = store->json;
 
-    if (auto* label = MoneyUI ? MoneyUI->getComponentInChildren<cr::Text>() : nullptr)
+    if (auto* label = moneyText.on(MoneyUI, true))
         label->setText(cr::localText(runtime(), "garage.money", {{"money", std::to_string(record.money)}}));
 
     // Each model shows what its own row allows, whichever car is on sale.
@@ -189,7 +189,7 @@ void GarageUI::onFrame() {
         const ModelParts& m = moreCarParts[i];
         showParts(static_cast<int>(i + 2), m.armor0, m.armor1, m.armor2, m.turbo, m.weapon, m.cutter);
     }
-    if (auto* caption = CompleteCaption ? CompleteCaption->getComponentInChildren<cr::Text>() : nullptr)
+    if (auto* caption = captionText.on(CompleteCaption, true))
         caption->setText(cr::localText(runtime(), "campaign.complete"));
 
     showIndicator(MotorLvlUI, kMotorLadder);
@@ -201,7 +201,7 @@ void GarageUI::onFrame() {
     showIndicator(ArmorLvlUI, kArmorLadder);
 
     if (const std::string amount = advertAmountFor(levelTable(runtime()), record.level); !amount.empty())
-        if (auto* label = Ads ? Ads->getComponent<cr::Text>() : nullptr)
+        if (auto* label = adsText.on(Ads))
             label->setText(cr::localText(runtime(), "garage.advert.amount",
                                          {{"amount", std::to_string(AdsGarage::RewardForLevel(levelTable(runtime()), record.level))}}));
 }
@@ -263,6 +263,71 @@ const cr::SpriteName* GarageUI::tierSprite(int scale, int image) const {
         case 10: return pick(of10);
         default: return nullptr;
     }
+}
+
+void GarageUI::describe(cr::Registry& registry) {
+    registry.add<GarageUI>("GarageUI")
+        .readOnly("current_car", &GarageUI::current_car)
+        .readOnly("ratio", &GarageUI::ratio)
+        .field("Car_retro", &GarageUI::Car_retro)
+        .readOnly("Retro_armor_0", &GarageUI::Retro_armor_0)
+        .readOnly("Retro_armor_1", &GarageUI::Retro_armor_1)
+        .readOnly("Retro_armor_2", &GarageUI::Retro_armor_2)
+        .readOnly("Retro_turbo", &GarageUI::Retro_turbo)
+        .readOnly("Retro_weapon", &GarageUI::Retro_weapon)
+        .readOnly("Retro_cutter", &GarageUI::Retro_cutter)
+        .field("Car_pickup", &GarageUI::Car_pickup)
+        .readOnly("Pickup_armor_0", &GarageUI::Pickup_armor_0)
+        .readOnly("Pickup_armor_1", &GarageUI::Pickup_armor_1)
+        .readOnly("Pickup_armor_2", &GarageUI::Pickup_armor_2)
+        .readOnly("Pickup_turbo", &GarageUI::Pickup_turbo)
+        .readOnly("Pickup_weapon", &GarageUI::Pickup_weapon)
+        .readOnly("Pickup_cutter", &GarageUI::Pickup_cutter)
+        .field("moreCars", &GarageUI::moreCars)
+        .field("CompleteCaption", &GarageUI::CompleteCaption)
+        .field("MoneyUI", &GarageUI::MoneyUI)
+        .field("Ads", &GarageUI::Ads)
+        .readOnly("save", &GarageUI::save)
+        .field("MotorLvlUI", &GarageUI::MotorLvlUI)
+        .field("WheelsLvlUI", &GarageUI::WheelsLvlUI)
+        .field("BulletLvlUI", &GarageUI::BulletLvlUI)
+        .field("GearBoxLvlUI", &GarageUI::GearBoxLvlUI)
+        .field("FuelLvlUI", &GarageUI::FuelLvlUI)
+        .field("TurboFuelLvlUI", &GarageUI::TurboFuelLvlUI)
+        .field("ArmorLvlUI", &GarageUI::ArmorLvlUI)
+        .field("lvl_0_3", &GarageUI::lvl_0_3)
+        .field("lvl_1_3", &GarageUI::lvl_1_3)
+        .field("lvl_2_3", &GarageUI::lvl_2_3)
+        .field("lvl_3_3", &GarageUI::lvl_3_3)
+        .field("lvl_0_5", &GarageUI::lvl_0_5)
+        .field("lvl_1_5", &GarageUI::lvl_1_5)
+        .field("lvl_2_5", &GarageUI::lvl_2_5)
+        .field("lvl_3_5", &GarageUI::lvl_3_5)
+        .field("lvl_4_5", &GarageUI::lvl_4_5)
+        .field("lvl_5_5", &GarageUI::lvl_5_5)
+        .field("lvl_0_10", &GarageUI::lvl_0_10)
+        .field("lvl_1_10", &GarageUI::lvl_1_10)
+        .field("lvl_2_10", &GarageUI::lvl_2_10)
+        .field("lvl_3_10", &GarageUI::lvl_3_10)
+        .field("lvl_4_10", &GarageUI::lvl_4_10)
+        .field("lvl_5_10", &GarageUI::lvl_5_10)
+        .field("lvl_6_10", &GarageUI::lvl_6_10)
+        .field("lvl_7_10", &GarageUI::lvl_7_10)
+        .field("lvl_8_10", &GarageUI::lvl_8_10)
+        .field("lvl_9_10", &GarageUI::lvl_9_10)
+        .field("lvl_10_10", &GarageUI::lvl_10_10)
+        .op("Motor", &GarageUI::Motor)
+        .op("Wheels", &GarageUI::Wheels)
+        .op("GearBox", &GarageUI::GearBox)
+        .op("Bullet", &GarageUI::Bullet)
+        .op("Fuel", &GarageUI::Fuel)
+        .op("TurboFuel", &GarageUI::TurboFuel)
+        .op("Armor", &GarageUI::Armor)
+        .op("Moneyy", &GarageUI::Moneyy)
+        .op("Del", &GarageUI::Del)
+        .op("Game", &GarageUI::Game)
+        .op("Map", &GarageUI::Map)
+        .op("Back", &GarageUI::Back);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "platform/assets.h"
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ref.h"
 #include "state/level_table.h"
 #include "platform/ui/ui_bridge.h"
@@ -17,12 +18,20 @@
 
 namespace cr {
 class Image;
+class Text;
+}
+
+namespace cr {
+class Registry;
 }
 
 namespace game {
 
 class GarageUI : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     // --- filled by the code (the car whose upgrades are sold, and the price factor) ---
     int32_t current_car = 0;
     int32_t ratio = 5;
@@ -83,6 +92,7 @@ private:
     void dim(cr::GameObject& button, bool dimmed) const;
 
     mutable std::map<const cr::Image*, cr::Color> undimmed;  // each upgrade tile image's own colour
+    cr::ComponentCache<cr::Text> moneyText, captionText, adsText;  // the labels, found once
 };
 
 // The level scene that `Game` starts for a level number: its own row's, the last level's once the campaign

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/text_table.h"
 #include "state/save_load.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<const char*, 2> kListCodes{"ru_RU", "en_US"};  // the language list's entries, in order
 }
 
-Langs& LangSystem::lng(cr::Runtime& runtime) { return runtime.shared<Langs>(); }
+Langs& LangSystem::lng(cr::GameContext& runtime) { return runtime.shared<Langs>(); }
 
 std::string languageForDevice(const std::string& systemLanguage) {
     const std::string code = systemLanguage.substr(0, 2);
@@ -112,7 +112,7 @@ cr::Sequence LangSystem::LoadLocalizedTextOnAndroid() {
     }
 }
 
-void registerLangSystem(cr::Registry& registry) {
+void LangSystem::describe(cr::Registry& registry) {
     registry.add<LangSystem>("LangSystem")
         .field("readAtOnce", &LangSystem::readAtOnce)
         .readOnly("json", &LangSystem::json)

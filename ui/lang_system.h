@@ -15,7 +15,7 @@
 
 namespace cr {
 class Registry;
-class Runtime;
+class GameContext;
 }  // namespace cr
 
 namespace game {
@@ -24,8 +24,11 @@ class SaveLoad;
 
 class LangSystem : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     // The current texts, shared by every scene of the run; all empty until a language file has been read.
-    static Langs& lng(cr::Runtime& runtime);
+    static Langs& lng(cr::GameContext& runtime);
 
     bool readAtOnce = false;  // read the file during set-up, unless the texts in force are already its
 
@@ -35,7 +38,6 @@ public:
     void onStart() override;
 
 private:
-    friend void registerLangSystem(cr::Registry& registry);
     SaveLoad* mainCameraSave() const;
     // Takes a finished read of the record's language; false when the file could not be read.
     bool take(SaveLoad& save, const std::string& file, const cr::FileReadResult& read);
@@ -50,7 +52,5 @@ private:
 std::string languageForDevice(const std::string& systemLanguage);
 // The entry of the settings panel's language list for a language code (0 "ru_RU", 1 "en_US"); -1 if none.
 int languageListEntry(const std::string& code);
-
-void registerLangSystem(cr::Registry& registry);
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/text_table.h"
@@ -23,7 +23,7 @@ SaveLoad* storeOf(cr::Scene& scene) {
 
 }  // namespace
 
-std::string nodeRecordText(cr::Runtime& runtime, const LevelRecord* record) {
+std::string nodeRecordText(cr::GameContext& runtime, const LevelRecord* record) {
     if (!record || record->attempts == 0) return {};
     char number[32];
     if (record->bestSeconds) {
@@ -68,7 +68,7 @@ void LevelNode::Play() {
     runtime().requestLoad(scene);
 }
 
-void registerLevelNode(cr::Registry& registry) {
+void LevelNode::describe(cr::Registry& registry) {
     registry.add<LevelNode>("LevelNode")
         .field("scene", &LevelNode::scene)
         .field("finishedSprite", &LevelNode::finishedSprite)

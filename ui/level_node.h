@@ -9,7 +9,7 @@
 
 namespace cr {
 class Registry;
-class Runtime;
+class GameContext;
 }
 
 namespace game {
@@ -18,6 +18,9 @@ enum class NodeState { Finished, Current, Locked };
 
 class LevelNode : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     std::string scene;  // the level scene, a row of the level table
     cr::SpriteName finishedSprite, currentSprite, lockedSprite;
 
@@ -32,8 +35,6 @@ NodeState nodeStateFor(int number, int recordLevel);
 
 struct LevelRecord;
 // The node's record line: "41.2 s" once finished, "72 %" before; empty without an attempt.
-std::string nodeRecordText(cr::Runtime& runtime, const LevelRecord* record);
-
-void registerLevelNode(cr::Registry& registry);
+std::string nodeRecordText(cr::GameContext& runtime, const LevelRecord* record);
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/ui/graphics.h"
 #include "services/gpgs_manager.h"
 #include "state/save_load.h"
@@ -17,7 +17,7 @@ namespace game {
 // on to nothing of it.
 void MainUI::onCreate() {
     GPGSManager::Initialize(runtime(), false);
-    cr::Runtime& rt = runtime();
+    cr::GameContext& rt = runtime();
     GPGSManager::Auth(rt, [&rt](bool success) {
         rt.log().write(success ? "Успешно вошел в систему!" : "Не удалось войти в систему!");
     });
@@ -56,7 +56,7 @@ void MainUI::showStatus(const std::string& key) {
 }
 
 void MainUI::onFrame() {
-    if (auto* line = Status ? Status->getComponent<cr::Text>() : nullptr) {
+    if (auto* line = statusText.on(Status)) {
         if (runtime().time().unscaledTime >= statusUntil) statusKey.clear();
         line->setText(statusKey.empty() ? std::string() : cr::localText(runtime(), statusKey));
     }
@@ -134,7 +134,7 @@ std::string cloudStatusKey(GPGSManager::Status status, size_t bytes) {
     return "menu.status.cloudFailed";
 }
 
-void registerMainUI(cr::Registry& registry) {
+void MainUI::describe(cr::Registry& registry) {
     registry.add<MainUI>("MainUI")
         .field("Play", &MainUI::Play)
         .field("ButtonSettings", &MainUI::ButtonSettings)

@@ -8,6 +8,7 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/component.h"
+#include "platform/component_cache.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_bridge.h"
 #include "services/gpgs_manager.h"
@@ -23,6 +24,9 @@ class SaveLoad;
 
 class MainUI : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     static constexpr float kMusicOn = -1, kMusicOff = -88;
     static constexpr float kSoundOn = 4, kSoundOff = -88;
     static constexpr cr::Color kSwitchOffTint{120, 120, 135, 255};  // a switch button that is off
@@ -53,15 +57,12 @@ public:
     void onFrame() override;
 
 private:
-    friend // The status line's key after a cloud read: read, nothing saved yet, not signed in, or failed.
-std::string cloudStatusKey(GPGSManager::Status status, size_t bytes);
-
-void registerMainUI(cr::Registry& registry);
     SaveLoad* save();
     static cr::Ref<cr::Text> captionOf(const cr::ObjectRef& button);
     void showSwitch(const cr::ObjectRef& button, bool on);
 
     cr::Ref<cr::Text> playText, settingsText, musicText, soundText, ghostText, markerText;
+    cr::ComponentCache<cr::Text> statusText;  // the status line's label, found once
     std::string statusKey;
     std::map<const cr::GameObject*, cr::Color> switchTextColors;  // each switch caption's own colour
     double statusUntil = 0;
@@ -70,7 +71,5 @@ void registerMainUI(cr::Registry& registry);
 
 // The status line's key after a cloud read: read, nothing saved yet, not signed in, or failed.
 std::string cloudStatusKey(GPGSManager::Status status, size_t bytes);
-
-void registerMainUI(cr::Registry& registry);
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "level/names.h"
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ void MapUI::MapOff() { object().setActive(false); }
 // Called by a button outside the hidden panel (a hidden object's own components get no calls).
 void MapUI::MapOn() { object().setActive(true); }
 
-void registerMapUI(cr::Registry& registry) {
+void MapUI::describe(cr::Registry& registry) {
     registry.add<MapUI>("MapUI")
         .op("MainButton", &MapUI::MainButton)
         .op("MapOff", &MapUI::MapOff)

@@ -10,11 +10,12 @@ namespace game {
 
 class MapUI : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     void MainButton();
     void MapOff();
     void MapOn();
 };
-
-void registerMapUI(cr::Registry& registry);
 
 }  // namespace game

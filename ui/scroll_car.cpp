@@ -7,7 +7,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "state/level_table.h"
 #include "state/save_load.h"
 
@@ -112,7 +112,7 @@ void ScrollCar::SnapStep() {
     contentRect->setAnchoredPosition(contentVector);
 }
 
-void registerScrollCar(cr::Registry& registry) {
+void ScrollCar::describe(cr::Registry& registry) {
     registry.add<ScrollCar>("ScrollCar")
         .field("HistoryCount", &ScrollCar::HistoryCount)
         .field("panOffset", &ScrollCar::panOffset)

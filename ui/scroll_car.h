@@ -20,6 +20,9 @@ namespace game {
 
 class ScrollCar : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     int32_t HistoryCount = 0;            // panels in use
     int32_t panOffset = 0;               // gap between neighbouring panels, layout units
     float snapSpeed = 0;                 // × the fixed step: the easing fraction of one snap step
@@ -33,8 +36,6 @@ public:
     void onFixedStep() override;
 
 private:
-    friend void registerScrollCar(cr::Registry& registry);
-
     // The row snaps only while it is at rest or slower than this (layout units per second).
     static constexpr float kSnapBelowSpeed = 400;
 
@@ -59,7 +60,5 @@ private:
 
 // The smooth-step ease: t clamped into [0, 1], s = 3t² − 2t³, to × s + from × (1 − s).
 float smoothStepEase(float from, float to, float t);
-
-void registerScrollCar(cr::Registry& registry);
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/dropdown.h"
 #include "state/save_load.h"
@@ -53,7 +53,7 @@ void setting_main::SettingsDown() { setOpen(true); }
 
 void setting_main::SettingsUp() { setOpen(false); }
 
-void registerSettingMain(cr::Registry& registry) {
+void setting_main::describe(cr::Registry& registry) {
     registry.add<setting_main>("setting_main")
         .field("lng", &setting_main::lng)
         .property<bool>("Settings_open",

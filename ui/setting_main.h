@@ -17,6 +17,9 @@ class SaveLoad;
 
 class setting_main : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     cr::ObjectRef lng;  // the language list (a Dropdown): entry 0 "ru_RU", entry 1 "en_US"
 
     void SettingsDown();
@@ -26,7 +29,6 @@ public:
     void onFrame() override;
 
 private:
-    friend void registerSettingMain(cr::Registry& registry);
     void setOpen(bool open);
 
     void showLanguageInForce();
@@ -35,7 +37,5 @@ private:
     cr::Ref<cr::Dropdown> list_;
     cr::Ref<SaveLoad> save_;
 };
-
-void registerSettingMain(cr::Registry& registry);
 
 }  // namespace game

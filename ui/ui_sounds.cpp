@@ -2,7 +2,7 @@
 
 #include "platform/object.h"
 #include "platform/registry.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/ui/button.h"
 
 namespace game {
@@ -48,7 +48,7 @@ void UiSounds::play(cr::GameObject* on, void (UiSounds::*which)()) {
     if (auto* sounds = on ? on->getComponent<UiSounds>() : nullptr) (sounds->*which)();
 }
 
-void registerUiSounds(cr::Registry& registry) {
+void UiSounds::describe(cr::Registry& registry) {
     registry.add<UiSounds>("UiSounds")
         .field("click", &UiSounds::click)
         .field("purchase", &UiSounds::purchase)

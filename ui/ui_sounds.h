@@ -18,6 +18,9 @@ namespace game {
 
 class UiSounds : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     cr::AudioClipName click{"ui_click.wav"};
     cr::AudioClipName purchase{"coin.wav"};
     cr::AudioClipName unlock{"coin.wav"};
@@ -38,13 +41,10 @@ public:
     int playedCount() const { return played; }
 
 private:
-    friend void registerUiSounds(cr::Registry& registry);
     void playClip(const cr::AudioClipName& clip, float pitch, cr::Ref<cr::AudioSource>& voice);
 
     cr::Ref<cr::AudioSource> clickVoice, purchaseVoice, unlockVoice, endVoice;
     int played = 0;  // for tests and reports
 };
-
-void registerUiSounds(cr::Registry& registry);
 
 }  // namespace game

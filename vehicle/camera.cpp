@@ -6,16 +6,17 @@
 #include "platform/object.h"
 #include "platform/render/ortho_camera.h"
 #include "platform/render/animator.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 
 constexpr float kDepth = -10;
 
 void Camera::onStart() {
-    runtime().time().targetFrameRate = 60;
+    runtime().setTargetFrameRate(60);
     if (auto* view = object().getComponent<cr::OrthoCamera>()) halfWidth = view->orthographicSize * 16.0f / 9.0f;
     if (auto* found = scene().findWithTag(tags::kCar)) car = found->ref();
     if (!car) {
@@ -47,6 +48,16 @@ void Camera::onFrame() {
 
 void Camera::CamTurbo() {
     if (auto* animator = zoom_.on(object().ref(), true)) animator->setTrigger("Turbo");
+}
+
+void Camera::describe(cr::Registry& registry) {
+    registry.add<Camera>("Camera")
+        .field("offset", &Camera::offset)
+        .field("cam_turbo", &Camera::cam_turbo)
+        .field("keepInView", &Camera::keepInView)
+        .readOnly("car", &Camera::car)
+        .readOnly("halfWidth", &Camera::halfWidth)
+        .op("CamTurbo", &Camera::CamTurbo);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "actors/targets.h"
 #include "platform/object.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -23,6 +24,13 @@ void CutterSound::onTriggerBegin(cr::GameObject& other) {
 void CutterSound::onTriggerEnd(cr::GameObject& other) {
     // The first target to leave ends the loop, even while another still touches.
     if (isCuttable(other) && Sow_Souse) Sow_Souse->setLoop(false);
+}
+
+void CutterSound::describe(cr::Registry& registry) {
+    registry.add<CutterSound>("CutterSound")
+        .field("Sow", &CutterSound::Sow)
+        .readOnly("Sow_Souse", &CutterSound::Sow_Souse)
+        .field("SFX", &CutterSound::SFX);
 }
 
 }  // namespace game

@@ -7,17 +7,29 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class CutterSound : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     cr::AudioClipName Sow;        // the blade sound
-    cr::Ref<cr::AudioSource> Sow_Souse;  // made at start-up
     cr::MixerGroupName SFX;       // the sound-effects group
 
     void onStart() override;
     void onTriggerBegin(cr::GameObject& other) override;
     void onTriggerEnd(cr::GameObject& other) override;
+
+    const cr::Ref<cr::AudioSource>& bladeSound() const { return Sow_Souse; }  // made at start-up
+
+private:
+    // state the code fills itself (reported, never set from outside)
+    cr::Ref<cr::AudioSource> Sow_Souse;  // made at start-up
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "platform/object.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -34,6 +35,18 @@ void Dashboard::Needle::turn(cr::GameObject& o, float to) {
     object = &o;
     angle = to;
     version = o.transformVersion();
+}
+
+void Dashboard::describe(cr::Registry& registry) {
+    registry.add<Dashboard>("Dashboard")
+        .field("Car", &Dashboard::Car)
+        .field("ArrowSpeed", &Dashboard::ArrowSpeed)
+        .field("ObjFuel", &Dashboard::ObjFuel)
+        .field("ObjTurboFuel", &Dashboard::ObjTurboFuel)
+        .readOnly("PM", &Dashboard::PM)
+        .readOnly("CurrentSpeed", &Dashboard::CurrentSpeed)
+        .readOnly("Fuel", &Dashboard::Fuel)
+        .readOnly("TurboFuel", &Dashboard::TurboFuel);
 }
 
 }  // namespace game

@@ -3,12 +3,19 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class PlayerMove;
 
 class Dashboard : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     cr::ObjectRef Car;
     cr::ObjectRef ArrowSpeed;
     cr::ObjectRef ObjFuel;
@@ -17,6 +24,13 @@ public:
     void onStart() override;
     void onFrame() override;
 
+    // What the gauges show: the car's speed reading and its fuel and turbo fuel.
+    float speedShown() const { return CurrentSpeed; }
+    float fuelShown() const { return Fuel; }
+    float turboFuelShown() const { return TurboFuel; }
+
+private:
+    // state the code fills itself (reported, never set from outside)
     cr::Ref<PlayerMove> PM;
     float CurrentSpeed = 0, Fuel = 0, TurboFuel = 0;
 

@@ -2,6 +2,7 @@
 
 #include "platform/object.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -21,6 +22,14 @@ void ParallaxEffect::onFixedStep() {
         startpos += length;
     else if (temp < startpos - length * 0.5f)
         startpos -= length;
+}
+
+void ParallaxEffect::describe(cr::Registry& registry) {
+    registry.add<ParallaxEffect>("ParallaxEffect")
+        .field("Cam", &ParallaxEffect::Cam)
+        .field("Effect", &ParallaxEffect::Effect)
+        .readOnly("length", &ParallaxEffect::length)
+        .readOnly("startpos", &ParallaxEffect::startpos);
 }
 
 }  // namespace game

@@ -4,10 +4,17 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class ParallaxEffect : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     cr::ObjectRef Cam;
     float Effect = 0;  // 0 fixed in the world, 1 moves with the camera
 

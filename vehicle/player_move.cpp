@@ -9,11 +9,12 @@
 #include "level/level_ui.h"
 #include "level/names.h"
 #include "platform/object.h"
-#include "platform/runtime.h"
+#include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "state/level_table.h"
 #include "state/save_load.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -256,6 +257,52 @@ bool PlayerMove::spendBullet() {
     if (!(WeaponBullet > 0)) return false;
     WeaponBullet -= 1;
     return true;
+}
+
+void PlayerMove::describe(cr::Registry& registry) {
+    registry.add<PlayerMove>("PlayerMove")
+        .field("Speed", &PlayerMove::Speed)
+        .field("MaxSpeed", &PlayerMove::MaxSpeed)
+        .field("CurrentSpeed", &PlayerMove::CurrentSpeed)
+        .field("move", &PlayerMove::move)
+        .field("forceRotation", &PlayerMove::forceRotation)
+        .field("TurboBool", &PlayerMove::TurboBool)
+        .field("Fuel", &PlayerMove::Fuel)
+        .field("TurboFuel", &PlayerMove::TurboFuel)
+        .field("Armor", &PlayerMove::Armor)
+        .field("Armor_0", &PlayerMove::Armor_0)
+        .field("Armor_1", &PlayerMove::Armor_1)
+        .field("Armor_2", &PlayerMove::Armor_2)
+        .field("TurdoEffect", &PlayerMove::TurdoEffect)
+        .field("AnimTurbo", &PlayerMove::AnimTurbo)
+        .field("WeaponBullet", &PlayerMove::WeaponBullet)
+        .field("Bullet", &PlayerMove::Bullet)
+        .field("TextBullet", &PlayerMove::TextBullet)
+        .field("PhMat2D", &PlayerMove::PhMat2D)
+        .field("MotorEffect", &PlayerMove::MotorEffect)
+        .field("car_broken", &PlayerMove::car_broken)
+        .field("cam", &PlayerMove::cam)
+        .readOnly("motor", &PlayerMove::motor)
+        .readOnly("motor_1", &PlayerMove::motor_1)
+        .readOnly("motorspeed", &PlayerMove::motorspeed)
+        .readOnly("Damping", &PlayerMove::Damping)
+        .readOnly("rotation", &PlayerMove::rotation)
+        .readOnly("CheckCollision", &PlayerMove::CheckCollision)
+        .readOnly("SourseMotor", &PlayerMove::SourseMotor)
+        .readOnly("Cutter", &PlayerMove::Cutter)
+        .readOnly("checkTrigger", &PlayerMove::checkTrigger)
+        .readOnly("RB2D", &PlayerMove::RB2D)
+        .readOnly("RotCutter", &PlayerMove::RotCutter)
+        .op("moveOxRight", &PlayerMove::moveOxRight)
+        .op("stopOxRight", &PlayerMove::stopOxRight)
+        .op("moveOxLeft", &PlayerMove::moveOxLeft)
+        .op("stopOxLeft", &PlayerMove::stopOxLeft)
+        .op("rotationUp", &PlayerMove::rotationUp)
+        .op("rotationDown", &PlayerMove::rotationDown)
+        .op("StopRotationUp", &PlayerMove::StopRotationUp)
+        .op("StopRotationDown", &PlayerMove::StopRotationDown)
+        .op("TurboUp", &PlayerMove::TurboUp)
+        .op("TurboDown", &PlayerMove::TurboDown);
 }
 
 }  // namespace game

@@ -16,10 +16,17 @@
 #include "platform/audio/audio_source.h"
 #include "platform/ui/graphics.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class PlayerMove : public cr::Component, public Magazine {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     // --- set in the scene (the upgrades replace some of them at start-up) ---
     float Speed = 0;         // motor speed step per physics step: the acceleration
     float MaxSpeed = 0;      // joint speed limit either way, and the motors' maximum torque
@@ -61,6 +68,21 @@ public:
     // The gun's bullets: one is spent while WeaponBullet is above 0.
     bool spendBullet() override;
 
+    // --- what the code fills itself, read only (the same values are in reports) ---
+    // The motors of the car's first and second wheel joints.
+    const cr::Ref<cr::WheelJoint>& firstWheelMotor() const { return motor; }
+    const cr::Ref<cr::WheelJoint>& secondWheelMotor() const { return motor_1; }
+    const cr::JointSuspension& suspension() const { return Damping; }
+    float tiltInput() const { return rotation; }  // the tilt the buttons hold: 1 up, -1 down, 0 none
+    bool collisionArmed() const { return CheckCollision; }  // a hard hit costs armour (off during the guard)
+    bool triggerArmed() const { return checkTrigger; }
+    int cutterTurns() const { return RotCutter; }
+    const cr::Ref<cr::AudioSource>& motorSound() const { return SourseMotor; }
+
+    // The armour-hit sequence: one point now, then a two-second guard.
+    cr::Sequence Armor_col();
+
+private:
     // --- state the code fills itself (reported, not set from data) ---
     cr::Ref<cr::WheelJoint> motor, motor_1;
     cr::JointMotor motorspeed{0, 0};
@@ -73,10 +95,6 @@ public:
     cr::Ref<cr::RigidBody> RB2D;
     int RotCutter = 0;
 
-    // The armour-hit sequence: one point now, then a two-second guard.
-    cr::Sequence Armor_col();
-
-private:
     void applyUpgrades();
     void turnBlade();
     void writeBulletLabel();

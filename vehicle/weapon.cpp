@@ -3,6 +3,7 @@
 #include "actors/targets.h"
 #include "platform/object.h"
 #include "vehicle/player_move.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -15,6 +16,10 @@ void Weapon::onTriggerBegin(cr::GameObject& other) {
             target->takeShot(*car);
             return;
         }
+}
+
+void Weapon::describe(cr::Registry& registry) {
+    registry.add<Weapon>("Weapon");
 }
 
 }  // namespace game

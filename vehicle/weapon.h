@@ -4,10 +4,17 @@
 // the zone does nothing.
 #include "platform/component.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class Weapon : public cr::Component {
 public:
+    // Its type name, fields and operations for scene files and the runner (written beside the class).
+    static void describe(cr::Registry& registry);
+
     void onTriggerBegin(cr::GameObject& other) override;
 };
 

@@ -11,7 +11,7 @@
 namespace cr {
 
 // The house advert is the local backend's own screen: only that client is told of its buttons.
-static ads::LocalAdsClient* localClient(Runtime& runtime) {
+static ads::LocalAdsClient* localClient(GameContext& runtime) {
     auto* local = dynamic_cast<ads::LocalAdsClient*>(&ads::adsClient(runtime));
     if (!local) runtime.log().write("ads: a house advert's button was used while another advert backend serves adverts");
     return local;

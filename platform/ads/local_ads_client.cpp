@@ -61,7 +61,7 @@ void LocalAdsClient::show(Ad& ad) {
     if (!ad.isLoaded()) return refuseShow(ad, "the advert has not loaded", false);
     if (settings().mode == AdsMode::FailShows) return refuseShow(ad, "the advert cannot be shown (ads mode fail-shows)", true);
     if (advertOnScreen()) return refuseShow(ad, "another advert is on screen", false);
-    Scene* scene = runtime_.activeScene();
+    Scene* scene = Runtime::of(runtime_).activeScene();
     if (!scene) return refuseShow(ad, "there is no scene to show the advert in", false);
     GameObject* advert = instantiateTemplate(*scene, TemplateName{kAdvertTemplate}, {0, 0, 0});
     if (!advert) return refuseShow(ad, "the house advert could not be made", true);

@@ -90,9 +90,9 @@ AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> d
     return *slot.engine;
 }
 
-AudioEngine& audioEngine(Runtime& runtime) {
+AudioEngine& audioEngine(GameContext& runtime) {
     auto& slot = runtime.shared<EngineSlot>();
-    if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(runtime, nullptr);
+    if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(Runtime::of(runtime), nullptr);
     return *slot.engine;
 }
 

@@ -21,6 +21,7 @@ namespace cr {
 class AudioDevice;
 class AudioSource;
 class Component;
+class GameContext;
 class Runtime;
 
 class AudioEngine {
@@ -63,7 +64,7 @@ private:
 };
 
 // The run's engine. Created silent on first use if installAudio has not made one.
-AudioEngine& audioEngine(Runtime& runtime);
+AudioEngine& audioEngine(GameContext& runtime);
 // Makes the run's engine (installAudio does this once, before any scene).
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device);
 

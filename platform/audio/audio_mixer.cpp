@@ -56,6 +56,6 @@ float AudioMixer::groupGain(const std::string& group) const {
     return static_cast<size_t>(i) == kMaster ? master : master * decibelsToGain(decibels_[static_cast<size_t>(i)]);
 }
 
-AudioMixer& audioMixer(Runtime& runtime) { return runtime.shared<AudioMixer>(); }
+AudioMixer& audioMixer(GameContext& runtime) { return runtime.shared<AudioMixer>(); }
 
 }  // namespace cr

@@ -17,15 +17,15 @@ struct GameServicesClientSlot {
 
 }  // namespace
 
-std::shared_ptr<ads::AdsClient> ads::adsClientOf(Runtime& runtime) {
+std::shared_ptr<ads::AdsClient> ads::adsClientOf(GameContext& runtime) {
     auto& slot = runtime.shared<AdsClientSlot>();
-    if (!slot.client) slot.client = makeAdsBackend(runtime);
+    if (!slot.client) slot.client = makeAdsBackend(Runtime::of(runtime));
     return slot.client;
 }
 
-gameservices::GameServicesClient& gameservices::gameServicesClient(Runtime& runtime) {
+gameservices::GameServicesClient& gameservices::gameServicesClient(GameContext& runtime) {
     auto& slot = runtime.shared<GameServicesClientSlot>();
-    if (!slot.client) slot.client = makeGameServicesBackend(runtime);
+    if (!slot.client) slot.client = makeGameServicesBackend(Runtime::of(runtime));
     return *slot.client;
 }
 

@@ -130,7 +130,7 @@ void LocalGameServicesClient::showAchievementsUI() {
         return;
     }
     if (screen_) return;
-    Scene* scene = runtime_.activeScene();
+    Scene* scene = Runtime::of(runtime_).activeScene();
     if (!scene) return;
     GameObject* screen = instantiateTemplate(*scene, TemplateName{kPanelTemplate}, {0, 0, 0});
     if (!screen) return;

@@ -13,7 +13,8 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
-physics::WorldImpl* RigidBody::world() const { return world_; }
+void RigidBody::attachRecord(std::unique_ptr<physics::BodyRecord> record) { record_ = std::move(record); }
+std::unique_ptr<physics::BodyRecord> RigidBody::detachRecord() { return std::move(record_); }
 
 void RigidBody::onCreate() {
     world_ = physics::worldOf(*this);

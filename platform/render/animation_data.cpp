@@ -320,12 +320,12 @@ const AnimationParse& AnimationLibrary::get(const AnimationName& name) {
     return loaded_.emplace(name.name, std::move(parse)).first->second;
 }
 
-AnimationLibrary& animationLibrary(Runtime& runtime) {
+AnimationLibrary& animationLibrary(GameContext& runtime) {
     struct Holder {
         std::unique_ptr<AnimationLibrary> library;
     };
     auto& holder = runtime.shared<Holder>();
-    if (!holder.library) holder.library = std::make_unique<AnimationLibrary>(runtime);
+    if (!holder.library) holder.library = std::make_unique<AnimationLibrary>(Runtime::of(runtime));
     return *holder.library;
 }
 

@@ -223,7 +223,7 @@ void Animator::writeProperty(const TweenTrack& track, GameObject& g, const std::
             const FieldInfo* f = c && c->typeInfo() ? c->typeInfo()->field(track.field) : nullptr;
             if (!f || !f->set) return;
             const Json value = v.size() == 1 ? Json(v[0]) : Json::array({v[0], v[1]});
-            LoadContext ctx(runtime(), scene(), &g, false);
+            LoadContext ctx(scene().runtime(), scene(), &g, false);
             try {
                 f->set(*c, value, ctx);
             } catch (const std::exception& e) {
@@ -246,7 +246,7 @@ void Animator::showFrame(const FrameTrack& track, GameObject& g, const SpriteNam
         const FieldInfo* f = c->typeInfo()->field("sprite");
         if (!f || !f->set) continue;
         if (f->get(*c) == Json(sprite.name)) return;
-        LoadContext ctx(runtime(), scene(), &g, false);
+        LoadContext ctx(scene().runtime(), scene(), &g, false);
         try {
             f->set(*c, Json(sprite.name), ctx);
         } catch (const std::exception& e) {

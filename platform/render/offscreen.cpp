@@ -107,12 +107,12 @@ Picture readPng(const std::filesystem::path& file, std::string& error) {
     return out;
 }
 
-OffscreenRenderer& shotRenderer(Runtime& runtime) {
+OffscreenRenderer& shotRenderer(GameContext& runtime) {
     struct Holder {
         std::unique_ptr<OffscreenRenderer> renderer;
     };
     auto& holder = runtime.shared<Holder>();
-    if (!holder.renderer) holder.renderer = std::make_unique<OffscreenRenderer>(runtime, 1280, 720);
+    if (!holder.renderer) holder.renderer = std::make_unique<OffscreenRenderer>(Runtime::of(runtime), 1280, 720);
     return *holder.renderer;
 }
 

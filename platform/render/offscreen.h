@@ -12,6 +12,7 @@
 
 namespace cr {
 
+class GameContext;
 class Runtime;
 class Scene;
 
@@ -58,6 +59,6 @@ private:
 Picture readPng(const std::filesystem::path& file, std::string& error);
 
 // The run's shot renderer at 1280 × 720, made on first use (its sprite cache stays warm between shots).
-OffscreenRenderer& shotRenderer(Runtime& runtime);
+OffscreenRenderer& shotRenderer(GameContext& runtime);
 
 }  // namespace cr

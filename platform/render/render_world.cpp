@@ -65,4 +65,8 @@ OrthoCamera* RenderWorld::activeCamera() {
     return cameras.empty() ? nullptr : cameras.front();
 }
 
+std::shared_ptr<WorldDecal> addWorldDecal(Scene& scene, WorldDecal decal) {
+    return RenderWorld::of(scene).addDecal(std::move(decal));
+}
+
 }  // namespace cr

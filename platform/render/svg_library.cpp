@@ -87,12 +87,12 @@ const SvgFile& SvgLibrary::get(const SpriteName& sprite) {
     return *slot;
 }
 
-SvgLibrary& svgLibrary(Runtime& runtime) {
+SvgLibrary& svgLibrary(GameContext& runtime) {
     struct Holder {
         std::unique_ptr<SvgLibrary> library;
     };
     auto& holder = runtime.shared<Holder>();
-    if (!holder.library) holder.library = std::make_unique<SvgLibrary>(runtime);
+    if (!holder.library) holder.library = std::make_unique<SvgLibrary>(Runtime::of(runtime));
     return *holder.library;
 }
 

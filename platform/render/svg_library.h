@@ -11,6 +11,7 @@
 
 namespace cr {
 
+class GameContext;
 class Runtime;
 
 // Sprites are drawn at 100 SVG units per metre unless a renderer gives its own size.
@@ -38,6 +39,6 @@ private:
 };
 
 // The run's one library (kept in Runtime::shared).
-SvgLibrary& svgLibrary(Runtime& runtime);
+SvgLibrary& svgLibrary(GameContext& runtime);
 
 }  // namespace cr

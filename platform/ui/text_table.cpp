@@ -22,7 +22,7 @@ std::string TextTable::get(const std::string& key, const std::string& fallback) 
     return text ? *text : fallback;
 }
 
-TextTable& textTable(Runtime& runtime) { return runtime.shared<TextTable>(); }
+TextTable& textTable(GameContext& runtime) { return runtime.shared<TextTable>(); }
 
 std::string fillText(std::string pattern, const std::vector<std::pair<std::string, std::string>>& values) {
     for (const auto& [name, value] : values) {
@@ -33,7 +33,7 @@ std::string fillText(std::string pattern, const std::vector<std::pair<std::strin
     return pattern;
 }
 
-std::string localText(Runtime& runtime, const std::string& key,
+std::string localText(GameContext& runtime, const std::string& key,
                       const std::vector<std::pair<std::string, std::string>>& values) {
     return fillText(textTable(runtime).get(key, key), values);
 }

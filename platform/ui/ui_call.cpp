@@ -81,7 +81,7 @@ std::string invoke(const UiCall& call, const Json& eventArg) {
 
 bool UiCallRunner::run(Component& owner, const char* event, const std::vector<UiCall>& calls, const Json& eventArg) {
     if (calls.empty()) return true;
-    Runtime& runtime = owner.runtime();
+    Runtime& runtime = owner.scene().runtime();
     const Scene* scene = &owner.scene();
     // Held for the duration: an operation may destroy this control or change its list of calls.
     const auto keepOwner = owner.shared_from_this();

@@ -37,7 +37,7 @@ public:
     void Reload() {
         note("reload");
         const std::string name = scene().name();
-        runtime().loadScene(name);
+        scene().runtime().loadScene(name);
     }
 
 private:

@@ -69,8 +69,8 @@ void WorldImpl::addBody(RigidBody& rb) {
     const Vec3 p = obj.position();
     def.position = {finiteOr(p.x, 0), finiteOr(p.y, 0)};
     def.angle = finiteOr(obj.rotation() * kDegToRad, 0);
-    def.linearVelocity = toB2(rb.pendingVelocity_);
-    def.angularVelocity = rb.pendingAngularVelocity_;
+    def.linearVelocity = toB2(rb.pendingVelocity());
+    def.angularVelocity = rb.pendingAngularVelocity();
     def.linearDamping = rec.linearDrag;
     def.angularDamping = rec.angularDrag;
     def.gravityScale = rec.gravityScale;
@@ -82,7 +82,7 @@ void WorldImpl::addBody(RigidBody& rb) {
     rec.syncedVersion = obj.transformVersion();
     rec.prevPosition = def.position;
     rec.prevAngle = def.angle;
-    rb.record_ = std::move(owned);
+    rb.attachRecord(std::move(owned));
 
     // Family: the nearest body above, and bodies below that now hang from this one.
     rec.parent = nearestBodyAbove(obj.parent());
@@ -143,7 +143,7 @@ void WorldImpl::removeBody(RigidBody& rb) {
     }
     if (rec->parent) eraseValue(rec->parent->dependents, rec);
     world_.DestroyBody(rec->body);  // its joints say goodbye
-    rb.record_.reset();
+    rb.detachRecord();
 }
 
 void WorldImpl::setActive(BodyRecord& rec, bool on) {

@@ -1,8 +1,0 @@
-#pragma once
-namespace cr {
-class Registry;
-}
-
-namespace game {
-void registerLevelComponents(cr::Registry& registry);
-}

@@ -1,0 +1,140 @@
+#pragma once
+// Scene: the live objects of one loaded scene file, their components, timed sequences and systems.
+// The frame loop (Runtime::frame) calls the phase functions below in its fixed order.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/scene_system.h"
+#include "platform/sequence.h"
+
+namespace cr {
+
+class Runtime;
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Runtime& runtime() const { return *runtime_; }
+    const std::string& name() const { return name_; }
+
+    // --- objects ---
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    void setParent(GameObject& object, GameObject* parent);
+    const std::vector<std::shared_ptr<GameObject>>& roots() const { return roots_; }
+    GameObject* find(std::string_view name) const;         // first object of that name, depth first
+    GameObject* findWithTag(std::string_view tag) const;   // first object of that tag
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // "/A/B" from the scene root; "B", "../C", "." relative to `from`.
+    GameObject* findPath(std::string_view path, const GameObject* from) const;
+    // Every object, depth first in hierarchy order.
+    std::vector<GameObject*> allObjects() const;
+    template <class T>
+    T* findComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->gone()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->gone()) out.push_back(t);
+        return out;
+    }
+
+    // Marks the object and everything below it destroyed now (references read as empty, no more calls);
+    // the memory goes at the end of the frame.
+    void destroy(GameObject& object);
+
+    // --- systems ---
+    template <class S>
+    S* system() const {
+        auto it = systems_.find(std::type_index(typeid(S)));
+        return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    }
+    template <class S>
+    S& addSystem(std::unique_ptr<S> system) {
+        S& ref = *system;
+        systemOrder_.push_back(system.get());
+        systems_[std::type_index(typeid(S))] = std::move(system);
+        return ref;
+    }
+
+private:
+    // The runtime drives the phases; objects and components report their changes; the loader holds lifecycle
+    // steps back while it builds. Game code reaches none of this.
+    friend class Runtime;
+    friend class GameObject;
+    friend class Component;
+    friend struct SceneBuildAccess;  // the loader (scene_loader.cpp)
+    friend struct ScenePhases;       // scene_phases.h
+
+    // --- frame phases, in the order Runtime::frame calls them ---
+    void createAll();  // creation steps of a freshly loaded scene, then start-up steps
+    void startPending();
+    void fixedStep(float dt);
+    void afterFixedSteps();
+    void frameStep();
+    void runSequences(double gameTime, long frame);
+    void lateFrame(float dt);
+    void flushDestroyed();
+    void broadcastPause(bool paused);
+    void broadcastQuit();
+
+    // --- lifecycle, driven by GameObject / Component and the loader ---
+    void registerComponent(const std::shared_ptr<Component>& component);
+    void create(Component& component);        // creation step now, start-up before the next frame step
+    void scheduleStart(Component& component);
+    void markDirty() { dirty_ = true; }
+    void startSequence(Component& owner, Sequence sequence);
+    // Lifecycle steps are held back while objects are being built from data.
+    bool loaded() const { return loaded_ && building_ == 0; }
+    struct BuildScope {
+        explicit BuildScope(Scene& s) : scene(s) { ++scene.building_; }
+        ~BuildScope() { --scene.building_; }
+        Scene& scene;
+    };
+
+    void collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const;
+    // Calls f on every live, started component of the list that existed when the phase began.
+    template <class F>
+    void forEachStarted(const std::vector<std::shared_ptr<Component>>& list, const char* what, F&& f);
+    // Runs f; a failure is logged with the component and the step, and the game goes on.
+    template <class F>
+    void guarded(Component& c, const char* what, F&& f);
+
+    struct Running {
+        Sequence sequence;
+        std::weak_ptr<Component> owner;
+        std::weak_ptr<GameObject> object;
+        double resumeAt = 0;
+        long suspendedFrame = 0;
+    };
+
+    Runtime* runtime_;
+    std::string name_;
+    std::vector<std::shared_ptr<GameObject>> roots_;
+    std::vector<std::shared_ptr<Component>> components_;  // creation order
+    std::vector<std::shared_ptr<Component>> fixedSteppers_;  // those with a fixed step, creation order
+    std::vector<std::shared_ptr<Component>> frameSteppers_;  // those with a per-frame step, creation order
+    std::vector<std::shared_ptr<Component>> pendingStart_;
+    std::vector<Running> sequences_;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
+    std::vector<SceneSystem*> systemOrder_;
+    bool dirty_ = false;    // something was destroyed or removed: sweep at the end of the frame
+    bool loaded_ = false;
+    int building_ = 0;   // creation steps done: components added from now on are "created during play"
+    bool tearingDown_ = false;
+};
+
+}  // namespace cr
