@@ -16,10 +16,16 @@
 #include "platform/ref.h"
 #include "platform/sequence.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class Alien_0 : public cr::Component, public Shootable {
 public:
+    // The type as scenes name it, with its fields.
+    static void describe(cr::Registry& registry);
     // How far past the alien (in x) the car must be before the alien freezes again.
     static constexpr float kLeftBehind = 9;
 

@@ -8,6 +8,7 @@
 #include "platform/render/animator.h"
 #include "platform/game_context.h"
 #include "platform/scene.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -119,6 +120,41 @@ cr::Sequence Alien_1::Cutter() {
     limp();
     co_await cr::WaitSeconds{kit::kCutSettleSeconds};
     setRagdollLayer(layers::kDebris);
+}
+
+void Alien_1::describe(cr::Registry& registry) {
+    registry.add<Alien_1>("Alien_1")
+        .readOnly("Player", &Alien_1::Player)
+        .field("MaxDist", &Alien_1::MaxDist)
+        .readOnly("rb", &Alien_1::rb)
+        .field("head", &Alien_1::head)
+        .readOnly("HJhead", &Alien_1::HJhead)
+        .field("elbow_R", &Alien_1::elbow_R)
+        .readOnly("elbow_R_R", &Alien_1::elbow_R_R)
+        .readOnly("HJelbow_R", &Alien_1::HJelbow_R)
+        .field("elbow_L", &Alien_1::elbow_L)
+        .readOnly("elbow_L_L", &Alien_1::elbow_L_L)
+        .readOnly("HJelbow_L", &Alien_1::HJelbow_L)
+        .field("thigh_L", &Alien_1::thigh_L)
+        .readOnly("thigh_L_L", &Alien_1::thigh_L_L)
+        .readOnly("thigh_L_L_L", &Alien_1::thigh_L_L_L)
+        .readOnly("HJthigh_L", &Alien_1::HJthigh_L)
+        .field("thigh_R", &Alien_1::thigh_R)
+        .readOnly("thigh_R_R", &Alien_1::thigh_R_R)
+        .readOnly("thigh_R_R_R", &Alien_1::thigh_R_R_R)
+        .readOnly("HJthigh_R", &Alien_1::HJthigh_R)
+        .field("Move", &Alien_1::Move)
+        .readOnly("HJMove", &Alien_1::HJMove)
+        .readOnly("motorspeed", &Alien_1::motorspeed)
+        .field("Kill", &Alien_1::Kill)
+        .field("SFX", &Alien_1::SFX)
+        .readOnly("Murder", &Alien_1::Murder)
+        .readOnly("check", &Alien_1::check)
+        .readOnly("checkTrigger", &Alien_1::checkTrigger)
+        .field("ForceJoint", &Alien_1::ForceJoint)
+        .field("Bullet", &Alien_1::Bullet)
+        .field("Shot", &Alien_1::Shot)
+        .readOnly("Shot_Souse", &Alien_1::Shot_Souse);
 }
 
 }  // namespace game

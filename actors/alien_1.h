@@ -14,10 +14,16 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class Alien_1 : public cr::Component {
 public:
+    // The type as scenes name it, with its fields.
+    static void describe(cr::Registry& registry);
     cr::ObjectRef Player;  // the car, found by tag
     float MaxDist = 15;    // how far the car may get past before the group is removed
     cr::Ref<cr::RigidBody> rb;

@@ -14,6 +14,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/game_context.h"
 #include "platform/scene.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -68,6 +69,19 @@ void BarrelExplosion::Updata() {
 
 void BarrelExplosion::Dest() {
     if (auto* group = object().parent()) scene().destroy(*group);
+}
+
+void BarrelExplosion::describe(cr::Registry& registry) {
+    registry.add<BarrelExplosion>("BarrelExplosion")
+        .field("radius", &BarrelExplosion::radius)
+        .field("power", &BarrelExplosion::power)
+        .field("Layer", &BarrelExplosion::Layer)
+        .field("SFX", &BarrelExplosion::SFX)
+        .readOnly("Sound", &BarrelExplosion::Sound)
+        .field("Clip", &BarrelExplosion::Clip)
+        .readOnly("Car", &BarrelExplosion::Car)
+        .readOnly("check", &BarrelExplosion::check)
+        .field("anim", &BarrelExplosion::anim);
 }
 
 }  // namespace game

@@ -11,10 +11,16 @@
 #include "platform/ref.h"
 #include "platform/sequence.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class BarrelExplosion : public cr::Component {
 public:
+    // The type as scenes name it, with its fields.
+    static void describe(cr::Registry& registry);
     // The explosion sprite's rendering layers (bits 2, 5 and 6).
     static constexpr uint32_t kExplosionRenderingLayers = 100;
     // How far past the barrel (in x) the car must be before `Updata` removes the group.

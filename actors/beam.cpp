@@ -1,9 +1,12 @@
 #include "actors/beam.h"
 
+#include "actors/breakable_fields.h"
 #include "platform/object.h"
 
 namespace game {
 
 cr::Collider* Beam::intactCollider() { return object().getComponent<cr::CapsuleCollider>(); }
+
+void Beam::describe(cr::Registry& registry) { breakableFields(registry.add<Beam>("Beam"), "BeamBroken", false); }
 
 }  // namespace game

@@ -3,10 +3,16 @@
 // again once the car is 6 m past.
 #include "actors/breakable.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class Beam : public Breakable {
 public:
+    // The type as scenes name it, with its fields.
+    static void describe(cr::Registry& registry);
     Beam() : Breakable({"beam", 6, false}) {}
 
 protected:

@@ -3,10 +3,16 @@
 // the car is 9 m past.
 #include "actors/breakable.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class Box : public Breakable {
 public:
+    // The type as scenes name it, with its fields.
+    static void describe(cr::Registry& registry);
     Box() : Breakable({"crate", 9, true}) {}
 
 protected:

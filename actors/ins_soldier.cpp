@@ -5,6 +5,7 @@
 #include "platform/game_context.h"
 #include "platform/scene.h"
 #include "platform/scene_loader.h"
+#include "platform/registry.h"
 
 namespace game {
 
@@ -22,6 +23,13 @@ void insSoldier::onFrame() {
     else
         cr::instantiateTemplate(scene(), Alien, {at.x, at.y, 0});
     scene().destroy(object());
+}
+
+void insSoldier::describe(cr::Registry& registry) {
+    registry.add<insSoldier>("insSoldier")
+        .readOnly("Player", &insSoldier::Player)
+        .field("Alien", &insSoldier::Alien)
+        .field("MaxDist", &insSoldier::MaxDist);
 }
 
 }  // namespace game

@@ -5,10 +5,16 @@
 #include "platform/component.h"
 #include "platform/ref.h"
 
+namespace cr {
+class Registry;
+}
+
 namespace game {
 
 class insSoldier : public cr::Component {
 public:
+    // The type as scenes name it, with its fields.
+    static void describe(cr::Registry& registry);
     cr::ObjectRef Player;  // the car, found by tag
     cr::TemplateName Alien;
     float MaxDist = 25;    // spawn distance ahead of the car

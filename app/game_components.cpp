@@ -1,6 +1,11 @@
 #include "app/game_components.h"
 
-#include "actors/register_actors.h"
+#include "actors/alien_0.h"
+#include "actors/alien_1.h"
+#include "actors/barrel_explosion.h"
+#include "actors/beam.h"
+#include "actors/box.h"
+#include "actors/ins_soldier.h"
 #include "level/attempt_tape.h"
 #include "level/level_ui.h"
 #include "level/replay_bar.h"
@@ -53,7 +58,12 @@ void registerGameComponents(cr::Registry& registry) {
     game::UiSounds::describe(registry);
     game::DeviceShown::describe(registry);
     game::FirstRunHints::describe(registry);
-    game::registerActorComponents(registry);
+    game::Alien_0::describe(registry);
+    game::Alien_1::describe(registry);
+    game::insSoldier::describe(registry);
+    game::Box::describe(registry);
+    game::Beam::describe(registry);
+    game::BarrelExplosion::describe(registry);
 }
 
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {
