@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-BinaryRun runShell(const std::string& command) {
-    BinaryRun run;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
-
 bool logSays(const nlohmann::json& report, const std::string& part) {
     for (const auto& line : report["log"])
         if (line.get<std::string>().find(part) != std::string::npos) return true;

@@ -22,10 +22,10 @@ inline std::string shellQuote(const std::string& s) {
     return out + "'";
 }
 
-inline BinaryRun runBinary(const std::string& args) {
-    const std::string command = shellQuote(CRATERRUN_BINARY) + " " + args + " 2>&1";
+// Runs a shell command line and keeps its output and error output together.
+inline BinaryRun runShell(const std::string& command) {
     BinaryRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -34,6 +34,8 @@ inline BinaryRun runBinary(const std::string& args) {
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
 }
+
+inline BinaryRun runBinary(const std::string& args) { return runShell(shellQuote(CRATERRUN_BINARY) + " " + args); }
 
 inline nlohmann::json readJsonFile(const std::string& path) {
     std::ifstream in(path);
