@@ -169,7 +169,7 @@ std::vector<cr::GameObject*> carWheels(const cr::GameObject& car) {
 void PoseSampler::begin(cr::GameObject* car, PoseTrack& track) {
     car_ = car ? car->ref() : cr::ObjectRef{};
     wheels_.clear();
-    raw_.clear();
+    haveRaw_ = false;
     sampled_ = false;
     track = PoseTrack{};
     if (!car) return;
@@ -184,16 +184,18 @@ void PoseSampler::frame(double seconds, PoseTrack& track, bool force) {
     cr::GameObject* car = car_.get();
     if (!car) return;
     // Turns are followed every frame, so a quick spin between samples is counted whole.
-    std::vector<float> raw{car->rotation()};
-    for (auto& w : wheels_) raw.push_back(w ? w->rotation() : 0.0f);
-    if (raw_.empty()) {
+    std::array<float, PoseTrack::kMaxWheels + 1> raw;  // no allocation: this runs every frame
+    raw[0] = car->rotation();
+    for (size_t i = 0; i < wheels_.size(); ++i) raw[i + 1] = wheels_[i] ? wheels_[i]->rotation() : 0.0f;
+    if (!haveRaw_) {
         current_.rotation = raw[0];
         for (size_t i = 0; i < wheels_.size(); ++i) current_.wheels[i] = raw[i + 1];
     } else {
         current_.rotation = unwrapped(current_.rotation, raw_[0], raw[0]);
         for (size_t i = 0; i < wheels_.size(); ++i) current_.wheels[i] = unwrapped(current_.wheels[i], raw_[i + 1], raw[i + 1]);
     }
-    raw_ = std::move(raw);
+    raw_ = raw;
+    haveRaw_ = true;
     const bool due = seconds - lastSample_ >= PoseTrack::kInterval - 1e-4 || (force && seconds > lastSample_);
     if (sampled_ && !due) return;
     current_.x = car->position().x;

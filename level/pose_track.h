@@ -4,6 +4,7 @@
 // wheel counts on past 360°), so a sample in between never seems to turn back. Stored in a recording as
 // a section of 1/6000 s, millimetres and tenths of a degree, each the small difference from where the two
 // samples before would put it, about seven bytes a sample.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,7 +72,8 @@ public:
 private:
     cr::ObjectRef car_;
     std::vector<cr::ObjectRef> wheels_;
-    std::vector<float> raw_;   // the turns read last frame: body, then wheels
+    std::array<float, PoseTrack::kMaxWheels + 1> raw_{};  // the turns read last frame: body, then wheels
+    bool haveRaw_ = false;
     CarPose current_;          // unwrapped
     double lastSample_ = 0;
     bool sampled_ = false;
