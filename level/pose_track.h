@@ -32,7 +32,8 @@ public:
     static constexpr double kInterval = 0.1;  // seconds of game time between samples (five physics steps)
     static constexpr uint32_t kMaxWheels = 8;
 
-    explicit PoseTrack(uint32_t wheels = 0) : wheelCount_(wheels) {}
+    PoseTrack() = default;
+    explicit PoseTrack(uint32_t wheels) : wheelCount_(wheels) {}
     uint32_t wheelCount() const { return wheelCount_; }
     size_t size() const { return units_.size() / stride(); }
     bool empty() const { return units_.empty(); }
@@ -49,7 +50,7 @@ public:
 
 private:
     size_t stride() const { return 4 + wheelCount_; }
-    uint32_t wheelCount_;
+    uint32_t wheelCount_ = 0;
     std::vector<int64_t> units_;  // per sample: 1/6000 s, mm x, mm y, tenths of a degree body, then each wheel
 };
 
