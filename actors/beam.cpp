@@ -2,6 +2,7 @@
 
 #include "actors/breakable_fields.h"
 #include "platform/object.h"
+#include "platform/registry.h"
 
 namespace game {
 

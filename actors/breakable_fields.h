@@ -1,25 +1,16 @@
 #pragma once
 // The fields a crate and a beam share, described once for both types; the pieces keep each scene's own name.
-#include "actors/breakable.h"
-#include "platform/registry.h"
+namespace cr {
+template <class T>
+class TypeBuilder;
+}
 
 namespace game {
 
-template <class T>
-inline void breakableFields(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter) {
-    const auto of = []<class V>(V Breakable::*member) { return static_cast<V T::*>(member); };
-    type.readOnly("Player", of(&Breakable::Player))
-        .field("Force", of(&Breakable::Force))
-        .field("Distance", of(&Breakable::Distance))
-        .field(piecesName, of(&Breakable::Pieces))
-        .readOnly("FJ", of(&Breakable::FJ))
-        .readOnly("Check", of(&Breakable::Check))
-        .readOnly("CheckPlayer", of(&Breakable::CheckPlayer))
-        .readOnly("Destory", of(&Breakable::Destory));
-    if (withCutter) type.readOnly("TriggerCutter", of(&Breakable::TriggerCutter));
-    type.field("Kill", of(&Breakable::Kill))
-        .field("SFX", of(&Breakable::SFX))
-        .readOnly("Murder", of(&Breakable::Murder));
-}
+class Beam;
+class Box;
+
+void breakableFields(cr::TypeBuilder<Box>&& type, const char* piecesName, bool withCutter);
+void breakableFields(cr::TypeBuilder<Beam>&& type, const char* piecesName, bool withCutter);
 
 }  // namespace game

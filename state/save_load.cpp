@@ -8,6 +8,22 @@
 
 #include <vector>
 
+// The record as one field the runner and reports read and set ("SaveLoad.json.money").
+namespace cr {
+
+template <>
+struct FieldCodec<game::Save> {
+    static Json toJson(const game::Save& save) { return Json(game::saveToJson(save)); }
+    static void fromJson(game::Save& save, const Json& j, LoadContext&) {
+        if (!j.is_object()) throw FieldError("expected a record object");
+        game::SaveReadResult read = game::saveFromJson(j);
+        if (!read.problems.empty()) throw FieldError(read.problems.front());
+        save = std::move(read.record);
+    }
+};
+
+}  // namespace cr
+
 namespace game {
 
 void SaveLoad::onCreate() {

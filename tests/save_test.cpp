@@ -3,6 +3,7 @@
 #include "state/save_codec.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <bit>
 #include <cfloat>

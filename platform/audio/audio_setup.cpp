@@ -1,4 +1,5 @@
 #include "platform/audio/audio_setup.h"
+#include "platform/audio/mixer_group_codec.h"
 
 #include <memory>
 #include <string>

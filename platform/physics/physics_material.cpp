@@ -1,4 +1,5 @@
 #include "platform/physics/physics_material.h"
+#include "platform/physics/physics_codecs.h"
 
 #include <algorithm>
 #include <cctype>

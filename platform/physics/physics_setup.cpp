@@ -1,5 +1,6 @@
 // The physics components by their scene names, with the checks that refuse a malformed entry.
 #include "platform/physics/physics_setup.h"
+#include "platform/physics/physics_codecs.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,5 @@
 #include "platform/ui/slider.h"
+#include "platform/field_codec.h"
 
 #include <algorithm>
 #include <cmath>

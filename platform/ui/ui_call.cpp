@@ -1,5 +1,7 @@
 #include "platform/ui/ui_call.h"
 
+#include "platform/ui/ui_call_codec.h"
+
 #include <exception>
 
 #include "platform/object.h"
@@ -11,6 +13,12 @@ namespace cr {
 namespace {
 
 constexpr const char* kSetActive = "GameObject.SetActive";
+
+// The call's fixed argument, or null when it gives none.
+const Json& givenArgument(const UiCall& call) {
+    static const Json none;
+    return call.arg ? *call.arg : none;
+}
 
 // The argument for an operation of `kind`: the call's own when given, else the event's; empty when neither fits.
 bool chooseArgument(ArgKind kind, const Json& given, const Json& event, Json& out) {
@@ -52,7 +60,7 @@ std::string invoke(const UiCall& call, const Json& eventArg) {
         return "'" + call.call + "' is not Type.Operation";
     if (call.call == kSetActive) {
         Json shown;
-        if (!chooseArgument(ArgKind::Bool, call.arg, eventArg, shown)) return "GameObject.SetActive needs true or false";
+        if (!chooseArgument(ArgKind::Bool, givenArgument(call), eventArg, shown)) return "GameObject.SetActive needs true or false";
         target->setActive(shown.get<bool>());
         return {};
     }
@@ -67,7 +75,7 @@ std::string invoke(const UiCall& call, const Json& eventArg) {
     const OpInfo* op = component->typeInfo()->op(opName);
     if (!op) return typeName + " has no operation '" + opName + "'";
     Json argument;
-    if (!chooseArgument(op->arg, call.arg, eventArg, argument))
+    if (!chooseArgument(op->arg, givenArgument(call), eventArg, argument))
         return call.call + " takes " + kindName(op->arg) + ", and neither the call nor the event gives one";
     try {
         op->call(*component, argument);
@@ -78,6 +86,10 @@ std::string invoke(const UiCall& call, const Json& eventArg) {
 }
 
 }  // namespace
+
+bool UiCallRunner::run(Component& owner, const char* event, const std::vector<UiCall>& calls) {
+    return run(owner, event, calls, Json());
+}
 
 bool UiCallRunner::run(Component& owner, const char* event, const std::vector<UiCall>& calls, const Json& eventArg) {
     if (calls.empty()) return true;
@@ -101,7 +113,7 @@ bool UiCallRunner::run(Component& owner, const char* event, const std::vector<Ui
 Json FieldCodec<UiCall>::toJson(const UiCall& v) {
     const GameObject* target = v.target.get();
     Json out = {{"target", target ? Json(target->path()) : Json(nullptr)}, {"call", v.call}};
-    if (!v.arg.is_null()) out["arg"] = v.arg;
+    if (v.arg) out["arg"] = *v.arg;
     return out;
 }
 
@@ -119,7 +131,8 @@ void FieldCodec<UiCall>::fromJson(UiCall& v, const Json& j, LoadContext& ctx) {
     const auto target = j.find("target");
     if (target == j.end() || !target->is_string()) throw FieldError("a call needs \"target\": an object path");
     v.call = text;
-    v.arg = j.contains("arg") ? j["arg"] : Json();
+    const auto arg = j.find("arg");
+    v.arg = arg != j.end() && !arg->is_null() ? std::make_shared<const Json>(*arg) : nullptr;
     FieldCodec<ObjectRef>::fromJson(v.target, *target, ctx);
     // Not refused: the operation may belong to a type that is still to come; warn now, log again when pressed.
     const std::string typeName = text.substr(0, dot), opName = text.substr(dot + 1);

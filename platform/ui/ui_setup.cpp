@@ -1,5 +1,6 @@
 // Registration of the UI component types, the per-scene UI system, and the runner's press and release.
 #include <memory>
+#include "platform/ui/ui_call_codec.h"
 
 #include "platform/registry.h"
 #include "platform/runner/script.h"

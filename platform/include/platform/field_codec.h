@@ -13,14 +13,13 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets.h"
+#include "platform/json_fwd.h"
 #include "platform/load_context.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 
 namespace cr {
-
-using Json = nlohmann::json;
 
 const char* registeredTypeName(const std::type_info& type, LoadContext& ctx);
 
@@ -178,6 +177,15 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             if (auto t = std::dynamic_pointer_cast<T>(c); t && !c->gone()) return Ref<T>(t);
         return {};
     }
+};
+
+// Animator.controller is checked when a scene is read: a broken animation file refuses the scene with an
+// error naming the file and the place in it (platform/render/animator.cpp). Declared here, beside the general
+// asset name form above, so no file can fall back to that one by missing this.
+template <>
+struct FieldCodec<AnimationName> {
+    static Json toJson(const AnimationName& v) { return v.empty() ? Json(nullptr) : Json(v.name); }
+    static void fromJson(AnimationName& v, const Json& j, LoadContext& ctx);
 };
 
 }  // namespace cr

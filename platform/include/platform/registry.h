@@ -12,7 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+// Every field type's scene-file form, so a type described here can use any of them. Only .cpp files that
+// describe types include this; the types' own headers stay free of the JSON library.
+#include "platform/audio/mixer_group_codec.h"
 #include "platform/field_codec.h"
+#include "platform/physics/physics_codecs.h"
+#include "platform/ui/ui_call_codec.h"
 
 namespace cr {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/field_codec.h"
 
 namespace cr {
 
@@ -43,22 +42,6 @@ AudioMixer& audioMixer(GameContext& runtime);
 struct MixerGroupName {
     std::string name;
     bool operator==(const MixerGroupName&) const = default;
-};
-
-template <>
-struct FieldCodec<MixerGroupName> {
-    static Json toJson(const MixerGroupName& v) { return v.name.empty() ? Json(nullptr) : Json(v.name); }
-    static void fromJson(MixerGroupName& v, const Json& j, LoadContext&) {
-        if (j.is_null()) {
-            v.name.clear();
-            return;
-        }
-        if (!j.is_string()) throw FieldError("expected a mixer group name");
-        const std::string name = j.get<std::string>();
-        if (!AudioMixer::hasGroup(name))
-            throw FieldError("unknown mixer group \"" + name + "\" (the groups are Master, Music and SFX)");
-        v.name = name;
-    }
 };
 
 }  // namespace cr

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/field_codec.h"
+#include "platform/json_fwd.h"
 
 namespace cr {
 
@@ -49,12 +49,5 @@ using PhysicsMaterialRef = std::shared_ptr<PhysicsMaterial>;
 
 // Throws FieldError unless the name is a plain file name under assets/materials/.
 void checkMaterialName(const std::string& name);
-
-// Scene files name a material: "material": "wheel" reads assets/materials/wheel.json once per scene.
-template <>
-struct FieldCodec<PhysicsMaterialRef> {
-    static Json toJson(const PhysicsMaterialRef& v) { return v ? Json(v->name()) : Json(nullptr); }
-    static void fromJson(PhysicsMaterialRef& v, const Json& j, LoadContext& ctx);
-};
 
 }  // namespace cr

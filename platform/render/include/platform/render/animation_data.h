@@ -29,9 +29,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/assets.h"
+#include "platform/json_fwd.h"
 
 namespace cr {
 

@@ -11,7 +11,6 @@
 
 #include "platform/assets.h"
 #include "platform/component.h"
-#include "platform/field_codec.h"
 #include "platform/render/animation_data.h"
 
 namespace cr {
@@ -61,14 +60,6 @@ private:
     std::vector<std::vector<float>> entryValues_;  // each tween's value when the state was entered
     std::unordered_map<std::string, ObjectRef> targets_;
     std::unordered_set<std::string> warned_;
-};
-
-// Animator.controller is checked when a scene is read: a broken animation file refuses the scene with an
-// error naming the file and the place in it.
-template <>
-struct FieldCodec<AnimationName> {
-    static Json toJson(const AnimationName& v) { return v.empty() ? Json(nullptr) : Json(v.name); }
-    static void fromJson(AnimationName& v, const Json& j, LoadContext& ctx);
 };
 
 }  // namespace cr

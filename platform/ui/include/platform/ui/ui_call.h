@@ -7,11 +7,12 @@
 // call "GameObject.SetActive" (with a bool) shows or hides the target itself, for panels.
 // A call that cannot be made (target gone, no such component or operation, an argument that does not fit)
 // is logged once per control and event, and the other calls still run.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/field_codec.h"
+#include "platform/json_fwd.h"
 #include "platform/ref.h"
 
 namespace cr {
@@ -21,7 +22,7 @@ class Component;
 struct UiCall {
     ObjectRef target;
     std::string call;  // "Type.Op"
-    Json arg;          // null: none given
+    std::shared_ptr<const Json> arg;  // the fixed argument; null: none given
 };
 
 // Runs the calls of one control's events and remembers which failures it has already logged.
@@ -30,16 +31,11 @@ public:
     // `eventArg` is the event's own value (a chosen index, a drag flag), used for operations that take an
     // argument when the call gives none. Returns false when a call replaced the scene: the caller must then
     // stop at once, touching nothing of the old scene.
-    bool run(Component& owner, const char* event, const std::vector<UiCall>& calls, const Json& eventArg = {});
+    bool run(Component& owner, const char* event, const std::vector<UiCall>& calls, const Json& eventArg);
+    bool run(Component& owner, const char* event, const std::vector<UiCall>& calls);  // an event with no value
 
 private:
     std::set<std::string> reported_;
-};
-
-template <>
-struct FieldCodec<UiCall> {
-    static Json toJson(const UiCall& v);
-    static void fromJson(UiCall& v, const Json& j, LoadContext& ctx);
 };
 
 }  // namespace cr

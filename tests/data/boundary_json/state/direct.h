@@ -1,0 +1,3 @@
+#pragma once
+// Names the full JSON library itself.
+#include <nlohmann/json.hpp>

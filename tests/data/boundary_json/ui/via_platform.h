@@ -1,0 +1,5 @@
+#pragma once
+// Reaches the JSON library through a library's public header.
+#include <string>
+
+#include "platform/fixture/codec.h"
