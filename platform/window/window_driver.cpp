@@ -211,10 +211,6 @@ struct WindowDriver::Impl {
         }
         if (!renderer) {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            // The software renderer has no vsync of its own: SDL would only imitate it by sleeping inside
-            // every present, on top of the frame pacer's own sleep, so a frame's present could wait up to
-            // a whole refresh and the cadence of the two sleeps beat against each other.
-            SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer) {
