@@ -36,7 +36,7 @@ constexpr size_t kTextBudget = 32u << 20;
 // New sprites rasterised per frame, in seconds: a new scene comes in over a few frames, none of them long.
 constexpr double kRasterSecondsPerFrame = 0.006;
 // New text lines rendered per frame, in seconds: a level's first frame has a screenful of them.
-constexpr double kTextSecondsPerFrame = 0.003;
+constexpr double kTextSecondsPerFrame = 0.006;
 // Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
 // thread; a few in parallel bring a new screen in sooner.
 int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
