@@ -118,4 +118,30 @@ TEST_F(DemoShot, LabelsShowTheirTextColourWhereTheLayoutPutsThem) {
     }
 }
 
+// A screen full of new text lines within a tiny per-frame budget: each frame renders one more line and
+// says it is not complete; once every line has come the picture is the one drawn with no budget at all.
+TEST(TextBudget, NewLinesComeOverFramesAndEndInTheSamePicture) {
+    crtest::TempDir dir;
+    auto config = crtest::testConfig(dir.path() / "data");
+    config.assetDir = crtest::assetsWithTestScenes(dir.path());
+    auto runtime = crtest::makeRuntime(config);
+    ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
+    runtime->frame(1.0 / 60);
+    cr::OffscreenRenderer atOnce(*runtime, 1280, 720);
+    ASSERT_TRUE(atOnce.ok());
+    atOnce.render(runtime->activeScene());
+    ASSERT_TRUE(atOnce.lastFrameComplete());
+
+    cr::OffscreenRenderer spread(*runtime, 1280, 720);
+    spread.setTextBudget(1e-9);  // spent by the first new line of every frame
+    int frames = 0;
+    do {
+        spread.render(runtime->activeScene());
+        ++frames;
+    } while (!spread.lastFrameComplete() && frames < 100);
+    ASSERT_TRUE(spread.lastFrameComplete()) << "text never finished";
+    EXPECT_GE(frames, static_cast<int>(std::size(kLabels)));  // at least one frame per label's line
+    EXPECT_TRUE(spread.picture().rgba == atOnce.picture().rgba) << "the finished frame differs from one drawn at once";
+}
+
 }  // namespace

@@ -91,6 +91,10 @@ void OffscreenRenderer::setRasterWorkers(int workers) {
     if (impl_->scene) impl_->scene->setRasterWorkers(workers);
 }
 
+void OffscreenRenderer::setTextBudget(double seconds) {
+    if (impl_->scene) impl_->scene->setTextBudget(seconds);
+}
+
 bool OffscreenRenderer::lastFrameComplete() const { return !impl_->scene || impl_->scene->lastFrameComplete(); }
 
 long OffscreenRenderer::rasterisations() const { return impl_->scene ? impl_->scene->sprites().stats().rasterised : 0; }

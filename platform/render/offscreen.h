@@ -47,7 +47,9 @@ public:
     long rasterisations() const;
     // Rasterises on background threads as the window does (SceneRenderer::setRasterWorkers).
     void setRasterWorkers(int workers);
-    bool lastFrameComplete() const;  // false while sprites are still to come
+    // Spreads new text over frames as the window does (SceneRenderer::setTextBudget).
+    void setTextBudget(double seconds);
+    bool lastFrameComplete() const;  // false while sprites or text are still to come
     size_t spriteBytes() const;  // held by the sprite cache
 
 private:

@@ -36,8 +36,10 @@ public:
     void setRasterBudget(double seconds) { sprites_.setFrameBudget(seconds); }
     // See SpriteCache::setWorkers; the window rasterises in the background, off-screen shots do not.
     void setRasterWorkers(int workers) { sprites_.setWorkers(workers); }
-    // False when the last frame left sprites to be drawn by a later one.
-    bool lastFrameComplete() const { return !sprites_.deferred(); }
+    // See TextCache::setFrameBudget; the window sets one, off-screen shots never do.
+    void setTextBudget(double seconds) { text_.setFrameBudget(seconds); }
+    // False when the last frame left sprites or text to be drawn by a later one.
+    bool lastFrameComplete() const { return !sprites_.deferred() && !text_.deferred(); }
     // The 16:9 viewport within the current output.
     UiRect viewport() const;
 

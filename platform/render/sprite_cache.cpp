@@ -178,7 +178,7 @@ SDL_Texture* SpriteCache::later(const SpriteName& sprite, const std::string& key
     return newest == newest_.end() ? nullptr : find(newest->second);
 }
 
-// Finished rasters become textures, about 6 ms' worth a frame (a backdrop's copy takes 3–5 ms).
+// Finished rasters become textures, about 3 ms' worth a frame (at least one) (a backdrop's copy takes 3–5 ms).
 void SpriteCache::collect() {
     if (!jobs_) return;
     const auto start = std::chrono::steady_clock::now();

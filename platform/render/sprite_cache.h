@@ -99,7 +99,7 @@ private:
         int streak = 0;
     };
     static constexpr int kSettleFrames = 3;
-    static constexpr double kUploadSeconds = 0.006;
+    static constexpr double kUploadSeconds = 0.003;
     std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;

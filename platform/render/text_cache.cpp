@@ -1,6 +1,7 @@
 #include "platform/render/text_cache.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/asset_source.h"
 #include "platform/log.h"
@@ -16,6 +17,11 @@ constexpr int kMaxPixelSize = 512;
 
 TextCache::TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets)
     : renderer_(renderer), log_(log), assets_(assets), budget_(budgetBytes) {
+    // Asking the system for its fonts takes a subprocess (tens of milliseconds): it runs in the background
+    // from now, not in the frame that draws the first line.
+    systemFonts_ = std::async(std::launch::async, [] {
+        return std::array<std::optional<std::filesystem::path>, 2>{systemFont(false), systemFont(true)};
+    });
     ttfReady_ = TTF_Init() == 0;  // counted by SDL_ttf: each TTF_Init is matched by a TTF_Quit below
     if (!ttfReady_) log_.write(std::string("error: the font library cannot start: ") + TTF_GetError());
 }
@@ -52,7 +58,7 @@ TTF_Font* TextCache::openFont(int pixelSize, bool bold) {
             else log_.write(std::string("error: assets/") + kShippedFont[bold ? 1 : 0] + " cannot be read (" + read.error + ")");
         }
         if (file.bytes.empty())
-            if (const auto system = systemFont(bold)) file.path = system->string();
+            if (const auto& system = systemFonts()[bold ? 1 : 0]) file.path = system->string();
     }
     if (!file.bytes.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
@@ -63,6 +69,11 @@ TTF_Font* TextCache::openFont(int pixelSize, bool bold) {
         return nullptr;
     }
     return TTF_OpenFont(file.path.c_str(), pixelSize);
+}
+
+const std::array<std::optional<std::filesystem::path>, 2>& TextCache::systemFonts() {
+    if (systemFonts_.valid()) foundFonts_ = systemFonts_.get();
+    return foundFonts_;
 }
 
 Vec2 TextCache::measure(const std::string& utf8, int pixelSize, bool bold) {
@@ -82,6 +93,16 @@ TextTexture TextCache::get(const std::string& utf8, int pixelSize, bool bold, in
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return it->second.text;
     }
+    if (frameBudget_ > 0 && spentSeconds_ >= frameBudget_) {
+        deferred_ = true;
+        return {};
+    }
+    const auto start = std::chrono::steady_clock::now();
+    struct Spent {  // every way out of here counts its time against the frame's budget
+        double& sum;
+        std::chrono::steady_clock::time_point start;
+        ~Spent() { sum += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    } spent{spentSeconds_, start};
     TTF_Font* f = font(pixelSize, bold);
     if (!f) return {};
     const SDL_Color white{255, 255, 255, 255};

@@ -3,9 +3,13 @@
 // lines kept as white textures (tinted when drawn) within a byte budget. The font files are the game's own
 // when its assets hold fonts/regular.ttf and fonts/bold.ttf (a phone build ships them), else the system's
 // (platform/os.h).
+#include <array>
+#include <filesystem>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -36,8 +40,17 @@ public:
     TextTexture get(const std::string& utf8, int pixelSize, bool bold, int wrapPixels, TextAlign align);
     // Width of the text and the height of a line, in pixels.
     Vec2 measure(const std::string& utf8, int pixelSize, bool bold);
-    void beginFrame() { ++frame_; }
+    void beginFrame() {
+        ++frame_;
+        spentSeconds_ = 0;
+        deferred_ = false;
+    }
     long rendered() const { return rendered_; }
+    // Seconds of new text a frame may render (0: no limit). Lines past it come in a later frame, so a
+    // screen full of new text (a level's first frame) spreads over a few frames instead of stalling one.
+    void setFrameBudget(double seconds) { frameBudget_ = seconds; }
+    // True when the frame left lines undrawn for a later one.
+    bool deferred() const { return deferred_; }
 
 private:
     struct Entry {
@@ -49,6 +62,8 @@ private:
     TTF_Font* font(int pixelSize, bool bold);
     TTF_Font* openFont(int pixelSize, bool bold);
     void evict();
+    // The system's regular and bold font files, waiting for the background look-up on first use.
+    const std::array<std::optional<std::filesystem::path>, 2>& systemFonts();
 
     SDL_Renderer* renderer_;
     Log& log_;
@@ -60,10 +75,15 @@ private:
         std::string path;
     };
     FontFile files_[2];
+    std::future<std::array<std::optional<std::filesystem::path>, 2>> systemFonts_;
+    std::array<std::optional<std::filesystem::path>, 2> foundFonts_;
     size_t budget_;
     size_t bytes_ = 0;
     long frame_ = 0;
     long rendered_ = 0;
+    double frameBudget_ = 0;
+    double spentSeconds_ = 0;
+    bool deferred_ = false;
     bool ttfReady_ = false;
     bool warned_ = false;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <malloc.h>
@@ -34,6 +35,8 @@ constexpr size_t kSpriteBudget = 256u << 20;
 constexpr size_t kTextBudget = 32u << 20;
 // New sprites rasterised per frame, in seconds: a new scene comes in over a few frames, none of them long.
 constexpr double kRasterSecondsPerFrame = 0.006;
+// New text lines rendered per frame, in seconds: a level's first frame has a screenful of them.
+constexpr double kTextSecondsPerFrame = 0.006;
 // Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
 // thread; a few in parallel bring a new screen in sooner.
 int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
@@ -114,6 +117,10 @@ struct WindowDriver::Impl {
     long frames = 0, slowFrames = 0;
     double longestFrame = 0, longestWork = 0, seconds = 0;
     std::chrono::steady_clock::time_point workStart;
+    // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
+    const bool frameLog = std::getenv("CRATERRUN_FRAME_LOG") != nullptr;
+    FrameTimings timingsBefore;
+    double renderSeconds = 0, presentSeconds = 0, signatureSeconds = 0;
 
     explicit Impl(Runtime& rt) : runtime(rt) {}
     ~Impl() {
@@ -133,6 +140,22 @@ struct WindowDriver::Impl {
         if (subsystems) SDL_QuitSubSystem(kSubsystems);
     }
 
+    void logSlowFrame(double work) {
+        const FrameTimings& t = runtime.timings();
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "frame %ld: %.1f ms of work: physics %.1f, logic %.1f, draw %.1f (signature %.1f, render %.1f, "
+                      "present %.1f), the rest %.1f; sprites rasterised so far %ld",
+                      frames - 1, work * 1000, (t.physicsSeconds - timingsBefore.physicsSeconds) * 1000,
+                      (t.logicSeconds - timingsBefore.logicSeconds) * 1000,
+                      (t.drawSeconds - timingsBefore.drawSeconds) * 1000, signatureSeconds * 1000,
+                      renderSeconds * 1000, presentSeconds * 1000,
+                      (work - (t.physicsSeconds - timingsBefore.physicsSeconds) - (t.logicSeconds - timingsBefore.logicSeconds) -
+                       (t.drawSeconds - timingsBefore.drawSeconds)) * 1000,
+                      static_cast<long>(scene->sprites().stats().rasterised));
+        runtime.log().write(line);
+    }
+
     UiInput* ui() { return runtime.activeScene() ? sceneUi(*runtime.activeScene()) : nullptr; }
 
     // A frame that would show exactly what is on screen already (a menu at rest, a paused level) is not
@@ -142,7 +165,11 @@ struct WindowDriver::Impl {
     static constexpr int kSettleFrames = 4;
     static constexpr int kRefreshFrames = 60;
     void draw() {
+        const auto t0 = std::chrono::steady_clock::now();
         const ScreenSignature now = scene->signature(runtime.activeScene());
+        const auto t1 = std::chrono::steady_clock::now();
+        signatureSeconds = std::chrono::duration<double>(t1 - t0).count();
+        renderSeconds = presentSeconds = 0;
         stillFrames = now == lastDrawn ? stillFrames + 1 : 0;
         lastDrawn = now;
         if (!exposed && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
@@ -150,7 +177,10 @@ struct WindowDriver::Impl {
             return;
         }
         scene->render(runtime.activeScene());
+        const auto t2 = std::chrono::steady_clock::now();
         SDL_RenderPresent(renderer);
+        renderSeconds = std::chrono::duration<double>(t2 - t1).count();
+        presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
         exposed = false;
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
     }
@@ -361,6 +391,7 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
     impl->scene->setRasterWorkers(rasterWorkers());
+    impl->scene->setTextBudget(kTextSecondsPerFrame);
     // The window's first present is its slowest (the X server maps the window and sets up the frame
     // buffer): done now, before the first frame, with nothing on screen but black.
     SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
@@ -382,8 +413,9 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
         const double work = std::chrono::duration<double>(now - impl_->workStart).count();
         impl_->longestWork = std::max(impl_->longestWork, work);
         impl_->slowFrames += work > 1.0 / 60;
-
+        if (impl_->frameLog && work > 1.0 / 60) impl_->logSlowFrame(work);
     }
+    impl_->timingsBefore = runtime.timings();
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
     impl_->workStart = std::chrono::steady_clock::now();
     if (impl_->frames++ > 0) {  // the first frame has no measured length
