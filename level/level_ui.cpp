@@ -133,13 +133,16 @@ float LevelUI::progressBarValue() const {
 void LevelUI::placeTrackAids() {
     aidsPlaced_ = true;
     cr::GameContext& rt = runtime();
+    const bool ghostOn = trackAidOn(rt.prefs(), TrackAid::Ghost);
+    const bool markerOn = trackAidOn(rt.prefs(), TrackAid::BestMarker);
+    if (!ghostOn && !markerOn) return;  // neither is wanted: no run file to read at the level's start
     const std::string& name = scene().name();
     const DecodedRecording best = AttemptTape::readFile(AttemptTape::bestFile(rt, name));
     const bool bestFinished = best.run && best.run->outcome.reason == endReasonName(EndReason::Finish);
     const LevelRecords records = LevelRecords::load(rt.prefs(), rt.log());
     const LevelRecord* record = records.find(name);
     if (bestFinished || (record && record->finishes > 0)) {
-        if (!trackAidOn(rt.prefs(), TrackAid::Ghost)) return;
+        if (!ghostOn) return;
         if (!best.run)
             rt.log().write("ghost: none on " + name + ": its best run is not usable: " + best.error);
         else if (!best.poseError.empty())
@@ -148,7 +151,7 @@ void LevelUI::placeTrackAids() {
             ghost_ = BestRunGhost::make(*Car, best.run->poses, rt.log());
         return;
     }
-    if (record && record->bestProgress > 0 && trackAidOn(rt.prefs(), TrackAid::BestMarker))
+    if (record && record->bestProgress > 0 && markerOn)
         marker_ = placeBestMarker(scene(), CarX + std::min(record->bestProgress, 1.0f) * (EndOfLevelX - CarX),
                                   Car->position().y);
 }
