@@ -49,16 +49,18 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
 }
 
 TTF_Font* TextCache::openFont(int pixelSize, bool bold) {
-    FontFile& file = files_[bold ? 1 : 0];
+    const int weight = bold ? 1 : 0;
+    FontFile& file = files_[weight];
     if (!file.looked) {
         file.looked = true;
-        if (assets_ && assets_->exists(kShippedFont[bold ? 1 : 0])) {
-            FileText read = assets_->read(kShippedFont[bold ? 1 : 0]);
+        const char* shipped = kShippedFont[weight];
+        if (assets_ && assets_->exists(shipped)) {
+            FileText read = assets_->read(shipped);
             if (read.text) file.bytes = std::move(*read.text);
-            else log_.write(std::string("error: assets/") + kShippedFont[bold ? 1 : 0] + " cannot be read (" + read.error + ")");
+            else log_.write(std::string("error: assets/") + shipped + " cannot be read (" + read.error + ")");
         }
         if (file.bytes.empty())
-            if (const auto& system = systemFonts()[bold ? 1 : 0]) file.path = system->string();
+            if (const auto& system = systemFonts()[weight]) file.path = system->string();
     }
     if (!file.bytes.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size()));
