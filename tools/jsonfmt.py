@@ -18,8 +18,14 @@ def dump(value, indent=0, width=110):
     return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
 
 
-for path in sys.argv[1:]:
-    with open(path, encoding="utf-8") as f:
-        data = json.load(f)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(dump(data) + "\n")
+def text(value):
+    """A data file's whole text in the project's layout."""
+    return dump(value) + "\n"
+
+
+if __name__ == "__main__":
+    for path in sys.argv[1:]:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text(data))

@@ -6,17 +6,18 @@ come from templates. A row's "terrain" says how its ground is shaped.
 
     tools/make_levels.py            # all levels, and the level map's nodes (assets/scenes/Map.json)
     tools/make_levels.py level_1_2  # one
+    tools/make_levels.py --check    # writes nothing; fails when a committed scene is not what it would write
 
-Run tools/jsonfmt.py on the output (the script does it) and commit the scenes: the game reads only them.
+The output is in the project's layout (tools/jsonfmt.py). Commit the scenes: the game reads only them.
 """
 import json
 import math
 import os
 import random
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from jsonfmt import text as formatted  # noqa: E402
 from level_terrain import WORLD_LOOK, feature_height, feature_spans, level_1_1, smoothstep  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..")
@@ -194,10 +195,15 @@ def map_node(scene_name, position):
             {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 1],
              "anchoredPosition": [0, -2], "sizeDelta": [200, 56]},
             {"type": "Text", "text": f"{world}-{number}", "fontSize": 42, "color": "#ffffff", "align": "center",
-             "bold": True}]}]}
+             "bold": True}]},
+            # The level's best time or distance, filled in by the map screen.
+            {"name": "Record", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 1],
+                 "anchoredPosition": [0, -56], "sizeDelta": [220, 40]},
+                {"type": "Text", "text": "", "fontSize": 30, "color": "#FFD54A", "align": "center", "bold": True}]}]}
 
 
-def write_map():
+def map_scene():
     """The map's nodes (one per level row, in play order) and the dots of the road between them."""
     with open(MAP, encoding="utf-8") as f:
         scene_map = json.load(f)
@@ -218,20 +224,31 @@ def write_map():
     note = " Its level nodes and the road's dots are written from the level table by tools/make_levels.py."
     if note not in scene_map.get("comment", ""):
         scene_map["comment"] = scene_map.get("comment", "") + note
-    with open(MAP, "w", encoding="utf-8") as f:
-        json.dump(scene_map, f, ensure_ascii=False)
-    return MAP
+    return scene_map
 
 
 def main():
-    names = sys.argv[1:] or list(LEVELS)
-    paths = [] if sys.argv[1:] else [write_map()]
-    for name in names:
-        path = os.path.join(ROOT, "assets", "scenes", name + ".json")
-        with open(path, "w", encoding="utf-8") as f:
-            json.dump(scene(name), f, ensure_ascii=False)
-        paths.append(path)
-    subprocess.check_call([sys.executable, os.path.join(os.path.dirname(__file__), "jsonfmt.py"), *paths])
+    args = sys.argv[1:]
+    check = "--check" in args
+    names = [a for a in args if a != "--check"]
+    outputs = {} if names else {MAP: map_scene()}
+    for name in names or list(LEVELS):
+        if name not in LEVELS:
+            sys.exit(f"make_levels: no level {name!r} in {TABLE}")
+        outputs[os.path.join(ROOT, "assets", "scenes", name + ".json")] = scene(name)
+    stale = []
+    for path, data in outputs.items():
+        wanted = formatted(data)
+        if check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != wanted:
+                    stale.append(os.path.relpath(path, ROOT))
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(wanted)
+    if stale:
+        sys.exit("make_levels: these scenes differ from what the level table writes (run tools/make_levels.py "
+                 "and review the change): " + ", ".join(stale))
 
 
 if __name__ == "__main__":
