@@ -8,33 +8,12 @@
 #include "platform/asset_source.h"
 #include "platform/game_context.h"
 #include "state/save.h"
+#include "state/shipped_level_table.h"
 
 namespace game {
 namespace {
 
 using Json = nlohmann::json;
-
-LevelTable makeBuiltIn() {
-    LevelTable table;
-    table.cars = {{"retro", "cars/retro"}, {"pickup", "cars/pickup"}, {"rover", "cars/rover"}};
-    const struct {
-        const char* scene;
-        int car;
-        float reward;
-        int32_t advert;
-    } rows[] = {
-        {"level_1_1", 0, 200, 200},   {"level_1_2", 0, 350, 350},   {"level_1_3", 0, 500, 500},
-        {"level_2_1", 1, 1400, 1400}, {"level_2_2", 1, 2450, 2450}, {"level_2_3", 1, 3500, 3500},
-        {"level_3_1", 2, 1100, 1100}, {"level_3_2", 2, 1500, 1500}, {"level_3_3", 2, 1900, 1900},
-    };
-    int32_t number = 0;
-    for (const auto& r : rows) {
-        ++number;
-        table.levels.push_back({r.scene, r.car, r.reward, number, r.advert, r.car, "backdrop"});
-    }
-    table.completePanel = 3;
-    return table;
-}
 
 std::string shown(const Json& value) {
     std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -88,9 +67,8 @@ std::optional<LevelRow> readLevel(const Json& row, int carCount, std::string& pr
 
 LevelTableParse unusable(std::string reason) {
     LevelTableParse result;
-    result.table = builtInLevelTable();
     result.usable = false;
-    result.problems.push_back(std::move(reason) + "; using the built-in table");
+    result.problems.push_back(std::move(reason));
     return result;
 }
 
@@ -133,12 +111,9 @@ int LevelTable::panelFor(int32_t level) const {
     return row ? row->panel : 0;
 }
 
-const LevelTable& builtInLevelTable() {
-    static const LevelTable table = makeBuiltIn();
-    return table;
-}
+namespace {
 
-LevelTableParse parseLevelTable(std::string_view text) {
+LevelTableParse parseTable(std::string_view text) {
     const Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) return unusable("the level table is not valid JSON");
     if (!j.is_object()) return unusable("the level table is not a JSON object");
@@ -191,6 +166,34 @@ LevelTableParse parseLevelTable(std::string_view text) {
         result.problems.push_back("\"completePanel\" is missing; the panel after the last level's is used");
     }
     result.table.completePanel = static_cast<int>(panel);
+    return result;
+}
+
+// The table's text as it was when the game was built, so that a missing or broken file still plays the
+// shipped campaign. Should that text itself be unusable (the tests rule it out), one level on the first car.
+LevelTable makeBuiltIn() {
+    LevelTableParse shipped = parseTable(kShippedLevelTableText);
+    if (shipped.usable) return std::move(shipped.table);
+    LevelTable table;
+    table.cars = {{"retro", "cars/retro", std::nullopt}};
+    table.levels = {{"level_1_1", 0, 200, 1, 200, 0, "backdrop"}};
+    table.completePanel = 1;
+    return table;
+}
+
+}  // namespace
+
+const LevelTable& builtInLevelTable() {
+    static const LevelTable table = makeBuiltIn();
+    return table;
+}
+
+LevelTableParse parseLevelTable(std::string_view text) {
+    LevelTableParse result = parseTable(text);
+    if (!result.usable) {
+        result.table = builtInLevelTable();
+        result.problems.back() += "; using the built-in table";
+    }
     return result;
 }
 

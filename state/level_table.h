@@ -58,7 +58,7 @@ struct LevelTableParse {
     std::vector<std::string> problems;  // one line each
 };
 
-// The nine levels and three cars of the shipped game, for a missing or unusable file.
+// The shipped table as it was when the game was built, for a missing or unusable file.
 const LevelTable& builtInLevelTable();
 // Rows with a wrong member are skipped (each named in problems); a text that is not a table with at least
 // one car and one good level gives the built-in table. Never throws.

@@ -152,6 +152,33 @@ TEST(LevelTable, MalformedFilesFallBackWithALineSayingWhy) {
     EXPECT_EQ(priced.table.cars[0].priceFactor, 4);
 }
 
+// The fallback is the shipped file as built, every member of every row, so a broken file loses nothing
+// (world 2 and 3 keep their own backdrops, say).
+TEST(LevelTable, TheBuiltInTableIsTheShippedFile) {
+    const LevelTableParse shipped = parseLevelTable(shippedText());
+    ASSERT_TRUE(shipped.usable);
+    const LevelTable& built = builtInLevelTable();
+    ASSERT_EQ(built.cars.size(), shipped.table.cars.size());
+    for (size_t i = 0; i < built.cars.size(); ++i) {
+        EXPECT_EQ(built.cars[i].name, shipped.table.cars[i].name);
+        EXPECT_EQ(built.cars[i].templateName, shipped.table.cars[i].templateName);
+        EXPECT_EQ(built.cars[i].priceFactor, shipped.table.cars[i].priceFactor);
+    }
+    ASSERT_EQ(built.levels.size(), shipped.table.levels.size());
+    for (size_t i = 0; i < built.levels.size(); ++i) {
+        const LevelRow& a = built.levels[i];
+        const LevelRow& b = shipped.table.levels[i];
+        EXPECT_EQ(a.scene, b.scene);
+        EXPECT_EQ(a.car, b.car) << a.scene;
+        EXPECT_EQ(a.reward, b.reward) << a.scene;
+        EXPECT_EQ(a.raiseUpTo, b.raiseUpTo) << a.scene;
+        EXPECT_EQ(a.advert, b.advert) << a.scene;
+        EXPECT_EQ(a.panel, b.panel) << a.scene;
+        EXPECT_EQ(a.backdrop, b.backdrop) << a.scene;
+    }
+    EXPECT_EQ(built.completePanel, shipped.table.completePanel);
+}
+
 // The runtime's loader logs a broken or missing file and the game goes on with the built-in nine levels.
 TEST(LevelTable, RuntimeLoaderLogsABrokenOrMissingFileAndUsesTheBuiltInTable) {
     for (const char* text : {"{\"levels\": 7", ""}) {
