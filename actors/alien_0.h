@@ -22,7 +22,7 @@ class Registry;
 
 namespace game {
 
-class Alien_0 : public cr::Component, public Shootable {
+class Alien_0 : public cr::Component, public Shootable, public Cuttable, public Blastable {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
@@ -57,6 +57,9 @@ public:
     // spent, the first joint is cleared (the next break check kills) and the shot sounds. False when nothing
     // happened. The alien's own trigger and the gun zone both come here, so one alien costs one bullet.
     bool takeShot(Magazine& gun) override;
+    // The blade whirrs against its body, alive or dead; a blast pushes its body (the parts are not touched).
+    bool bladeSings() const override { return true; }
+    void takeBlast(const Blast& blast) override { blast.push(object()); }
 
     // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
     cr::Sequence Cutter();

@@ -1,6 +1,9 @@
 #include "actors/alien_1.h"
 
+#include <span>
+
 #include "actors/actor_kit.h"
+#include "actors/loose_part.h"
 #include "actors/proximity_watch.h"
 #include "actors/targets.h"
 #include "level/names.h"
@@ -59,6 +62,8 @@ void Alien_1::onStart() {
     thigh_L_L_L = cr::childRef(thigh_L_L, "Alien_0_9");
     thigh_R_R = cr::childRef(thigh_R, "Alien_0_3");
     thigh_R_R_R = cr::childRef(thigh_R_R, "Alien_0_4");
+    const auto set = ragdollSet();
+    LoosePart::markAll(std::span(set).subspan(1));  // every part but the body, which answers itself
 }
 
 std::array<cr::ObjectRef, 12> Alien_1::ragdollSet() const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -20,7 +21,7 @@ class Registry;
 
 namespace game {
 
-class Alien_1 : public cr::Component {
+class Alien_1 : public cr::Component, public Cuttable, public Blastable {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
@@ -60,6 +61,10 @@ public:
     void onFrame() override;
     void onCollisionBegin(const cr::Contact& contact) override;
     void onTriggerBegin(cr::GameObject& other) override;
+    // The blade whirrs against its body and every part, alive or dead; a blast pushes each of them. The parts
+    // answer through a loose part (loose_part.h) each, given at start-up.
+    bool bladeSings() const override { return true; }
+    void takeBlast(const Blast& blast) override { blast.push(object()); }
 
     // The cutter's cut: limp and on the dead-alien layer now, among the debris 0.3 s later.
     cr::Sequence Cutter();

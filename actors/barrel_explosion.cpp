@@ -9,7 +9,6 @@
 #include "platform/object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigid_body.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/game_context.h"
@@ -31,7 +30,7 @@ void BarrelExplosion::onStart() {
 }
 
 void BarrelExplosion::onCollisionBegin(const cr::Contact& contact) {
-    if (!contact.other || !check || !setsOffBarrel(*contact.other)) return;
+    if (!contact.other || !check || !isBarrelStriker(*contact.other)) return;
     startSequence(Exp());  // the blast runs at once
     if (Sound) Sound->play();
     if (auto* animator = anim ? anim->getComponent<cr::Animator>() : nullptr) animator->setEnabled(true);
@@ -51,15 +50,10 @@ void BarrelExplosion::blast() {
     if (!world) return;
     const auto at = object().position();
     const cr::Vec2 c{at.x, at.y};
-    // Every collider found pushes its own object's body once: a body with two colliders is pushed twice.
+    // Every collider found asks its own object once: an object with two colliders is pushed twice.
     for (cr::Collider* collider : world->overlapCircle(c, radius, Layer)) {
         if (!collider || collider->gone()) continue;
-        cr::GameObject& target = collider->object();
-        if (!isBlastable(target)) continue;
-        auto* body = target.getComponent<cr::RigidBody>();
-        if (!body) continue;
-        const auto p = target.position();
-        body->addForceAtPosition({(p.x - c.x) * power, (p.y - c.y) * power}, c);
+        if (auto* target = collider->object().getComponent<Blastable>()) target->takeBlast(Blast{c, power});
     }
 }
 

@@ -4,6 +4,7 @@
 // within `radius` away from its centre. A moment later the barrel and its group move to the debris layer.
 #include <cstdint>
 
+#include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -17,7 +18,7 @@ class Registry;
 
 namespace game {
 
-class BarrelExplosion : public cr::Component {
+class BarrelExplosion : public cr::Component, public BarrelStriker {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
@@ -38,6 +39,8 @@ public:
 
     void onStart() override;
     void onCollisionBegin(const cr::Contact& contact) override;
+    // A drum knocked into another barrel sets that one off too, whether or not it has gone off itself.
+    bool setsOffBarrel() const override { return true; }
 
     // The blast now, the barrel and its group on the debris layer 0.3 s later.
     cr::Sequence Exp();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "actors/actor_kit.h"
+#include "actors/loose_part.h"
 #include "actors/proximity_watch.h"
 #include "level/names.h"
 #include "platform/log.h"
@@ -22,6 +23,7 @@ constexpr float kWaitAfterBreak = 1;
 void Breakable::onStart() {
     Murder = kit::addSound(*this, kit::pickKillClip(*this, Kill, kind_.what), SFX);
     Player = ProximityWatch::carFor(*this, kind_.what);
+    LoosePart::markAll(Pieces);
     weldPieces();
     if (auto* own = object().getComponent<cr::RigidBody>()) own->setSimulated(false);
     // Frozen and whole, it has nothing to do each frame until the car comes near.

@@ -3,9 +3,11 @@
 // within `Distance`, it bursts when a weld breaks under force (a crate also when the car's cutter touches
 // it): the picture goes, the intact body's collider becomes a trigger, the pieces fall loose with a break
 // sound drawn once, and a moment later they settle onto the debris layer. Frozen again once the car is far
-// enough past. It never leaves the scene. `Box` and `Beam` (box.h, beam.h) say only how they differ.
+// enough past. It never leaves the scene. Its pieces are loose parts (loose_part.h) from the start: the
+// blade whirrs against them and a blast pushes them. `Box` and `Beam` (box.h, beam.h) say only how they differ.
 #include <vector>
 
+#include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -17,7 +19,7 @@
 
 namespace game {
 
-class Breakable : public cr::Component {
+class Breakable : public cr::Component, public BarrelStriker {
 public:
     cr::ObjectRef Player;                    // the car
     float Force = 0;                         // break force of every weld
@@ -35,6 +37,9 @@ public:
     void onStart() override;
     void onFrame() override;
     void onTriggerBegin(cr::GameObject& other) override;
+    // Its body, pushed into a barrel, sets the barrel off (once broken its collider is a trigger and strikes
+    // nothing).
+    bool setsOffBarrel() const override { return true; }
 
     // The break: picture off, intact collider a trigger, pieces loose and sounding now; on the debris layer
     // a moment later (0.2 s after a cut, else 1 s).

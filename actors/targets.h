@@ -1,8 +1,9 @@
 #pragma once
-// The questions the car's tools ask of what they touch, so that the gun, the cutter's sound and a barrel's
-// blast neither keep tag lists of their own nor read another component's fields. The scenes mark targets
-// with tags (level/names.h); this file alone says which tags mean what.
-#include "level/names.h"
+// The questions the car's tools ask of what they touch. The gun, the cutter's sound and a barrel's blast and
+// trigger look for these interfaces on the touched object's components; none of them reads a tag or another
+// component's fields. Actors answer them themselves; the loose parts of a crate, a beam or a ragdoll alien
+// carry a small component of their own that answers (loose_part.h).
+#include "platform/math.h"
 #include "platform/object.h"
 
 namespace game {
@@ -27,13 +28,52 @@ protected:
     ~Shootable() = default;
 };
 
-// The cutter's blade sings while it touches this: an alien's body or part, a crate's or a beam's piece.
-inline bool isCuttable(const cr::GameObject& o) { return o.compareTag(tags::kAlien) || o.compareTag(tags::kPiece); }
+// Something the cutter's blade whirrs against: an alien's body or part, a crate's or a beam's loose piece.
+class Cuttable {
+public:
+    // Whether the blade sings while it touches this (every alien answers yes, alive or dead).
+    virtual bool bladeSings() const = 0;
 
-// A barrel's blast pushes this: an alien's body or part, a crate's or a beam's piece.
-inline bool isBlastable(const cr::GameObject& o) { return o.compareTag(tags::kAlien) || o.compareTag(tags::kPiece); }
+protected:
+    ~Cuttable() = default;
+};
 
-// Striking a barrel, this sets it off: the car, or another crate's, beam's or barrel's intact body.
-inline bool setsOffBarrel(const cr::GameObject& o) { return o.compareTag(tags::kBreakable) || o.compareTag(tags::kCar); }
+// A barrel's blast as a target feels it: a push of (target − centre) × power, applied at the centre.
+struct Blast {
+    cr::Vec2 centre;
+    float power = 0;
+    // Pushes `target`'s own rigid body away from the centre; nothing happens to an object without one.
+    void push(cr::GameObject& target) const;
+};
+
+// Something a barrel's blast pushes: an alien's body or part, a crate's or a beam's loose piece. The blast
+// calls it once for every collider of the object it finds in its reach.
+class Blastable {
+public:
+    virtual void takeBlast(const Blast& blast) = 0;
+
+protected:
+    ~Blastable() = default;
+};
+
+// Something that sets a barrel off by striking it: the car, and the intact body of a crate, a beam or
+// another barrel.
+class BarrelStriker {
+public:
+    virtual bool setsOffBarrel() const = 0;
+
+protected:
+    ~BarrelStriker() = default;
+};
+
+// The questions as the tools ask them of an object they touch: its first component with the interface answers.
+inline bool bladeSingsOn(const cr::GameObject& o) {
+    const auto* target = o.getComponent<Cuttable>();
+    return target && target->bladeSings();
+}
+inline bool isBarrelStriker(const cr::GameObject& o) {
+    const auto* striker = o.getComponent<BarrelStriker>();
+    return striker && striker->setsOffBarrel();
+}
 
 }  // namespace game

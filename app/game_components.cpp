@@ -6,6 +6,7 @@
 #include "actors/beam.h"
 #include "actors/box.h"
 #include "actors/ins_soldier.h"
+#include "actors/loose_part.h"
 #include "level/attempt_tape.h"
 #include "level/level_ui.h"
 #include "level/replay_bar.h"
@@ -64,6 +65,7 @@ void registerGameComponents(cr::Registry& registry) {
     game::Box::describe(registry);
     game::Beam::describe(registry);
     game::BarrelExplosion::describe(registry);
+    game::LoosePart::describe(registry);
 }
 
 std::unique_ptr<cr::Runtime> makeGameRuntime(const cr::RuntimeConfig& config, cr::ScriptActions& actions) {

@@ -8,11 +8,8 @@ inline constexpr char kCar[] = "Car";
 inline constexpr char kLand[] = "Land";
 inline constexpr char kFinish[] = "End of level";
 inline constexpr char kMainCamera[] = "MainCamera";
-inline constexpr char kCutter[] = "Cutter";      // the car's spinning blade
-inline constexpr char kWeapon[] = "Weapon";      // the car's gun zone
-inline constexpr char kAlien[] = "Alien";        // a walking alien's body, every part of a ragdoll alien
-inline constexpr char kPiece[] = "Box";          // a crate's or a beam's loose piece
-inline constexpr char kBreakable[] = "BoxMask";  // a crate's, a beam's or a barrel's intact body
+inline constexpr char kCutter[] = "Cutter";  // the car's spinning blade
+inline constexpr char kWeapon[] = "Weapon";  // the car's gun zone
 }  // namespace tags
 
 namespace layers {

@@ -1,7 +1,7 @@
 // Crates, beams and barrels on the tests' proving ground with real physics:
 // crates and beams asleep until the car is near and frozen again behind it, burst by the car, the cutter
-// or a blast; barrels set off once by the car or a "BoxMask" object, pushing crate pieces and aliens
-// around them.
+// or a blast; barrels set off once by the car or another barrel striker, pushing the loose parts (crate
+// pieces, aliens) around them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
 #include "support/level_fixture.h"
+#include "support/target_probes.h"
 
 namespace crtest {
 namespace {
@@ -39,6 +40,7 @@ Save withArmour(float armour) {
 
 class PropsTest : public LevelFixture {
 protected:
+    PropsTest() { moreTypes = registerTargetProbes; }
     // The proving ground with the given objects (JSON, each followed by a comma) added to its list.
     void loadWith(const std::string& objects, const Save& record = Save{}) {
         loadLevelAs("level_props", "proving_ground", record, [&](std::string text) {
@@ -58,24 +60,25 @@ protected:
     }
     static std::string beam(const std::string& name, float x) { return use("beam", name, x, kBeamClearance); }
     static std::string barrel(const std::string& name, float x) { return use("barrel", name, x, kBarrelClearance); }
-    // A free block that falls from (x, y): strikes whatever lies below it.
+    // A free block that falls from (x, y): strikes whatever lies below it. A block of the tag "Striker" is
+    // untagged and carries a barrel striker; any other tag is only a tag.
     static std::string striker(const std::string& name, const std::string& tag, float x, float y) {
-        return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": 11, "position": [)" +
-               std::to_string(x) + ", " + std::to_string(y) +
-               R"(], "components": [{"type": "RigidBody", "mass": 1}, {"type": "BoxCollider", "size": [0.4, 0.4]}]},
-)";
+        const bool strikes = tag == "Striker";
+        return R"({"name": ")" + name + R"(", "tag": ")" + (strikes ? "Untagged" : tag) +
+               R"(", "layer": 11, "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+               R"(], "components": [{"type": "RigidBody", "mass": 1}, {"type": "BoxCollider", "size": [0.4, 0.4]})" +
+               (strikes ? R"(, {"type": "TestStriker"})" : "") + "]},\n";
     }
     // A weightless probe body with trigger colliders (one per offset): it floats where it is put and meets
-    // nothing, so only a blast moves it.
-    static std::string probe(const std::string& name, const std::string& tag, int layer,
-                             const std::vector<float>& offsets = {0}) {
+    // nothing, so only a blast moves it. A loose one is a loose part (a blast pushes it), else it is nothing.
+    static std::string probe(const std::string& name, bool loose, int layer, const std::vector<float>& offsets = {0}) {
         std::string colliders;
         for (float dx : offsets)
             colliders += R"(, {"type": "BoxCollider", "isTrigger": true, "size": [0.4, 0.4], "offset": [)" +
                          std::to_string(dx) + ", 0]}";
-        return R"({"name": ")" + name + R"(", "tag": ")" + tag + R"(", "layer": )" + std::to_string(layer) +
+        return R"({"name": ")" + name + R"(", "layer": )" + std::to_string(layer) +
                R"(, "position": [0, 30], "components": [{"type": "RigidBody", "mass": 1, "gravityScale": 0})" +
-               colliders + "]},\n";
+               colliders + (loose ? R"(, {"type": "LoosePart"})" : "") + "]},\n";
     }
 
 
@@ -323,13 +326,13 @@ TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
 
 // ---- barrels ----
 
-TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrABoxMaskStrikesItAndNotForOtherTags) {
+TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrAStrikerHitsItAndNotForOtherBlocks) {
     struct Case {
-        std::string tag;  // "Car": the car drives into it; else a block of that tag falls onto it
+        std::string tag;  // "Car": the car drives into it; else a block of that kind falls onto it (striker())
         bool explodes;
     };
-    const std::vector<Case> cases = {{"Car", true}, {"BoxMask", true}, {"Land", false}, {"Box", false},
-                                     {"Alien", false}};
+    const std::vector<Case> cases = {{"Car", true},  {"Striker", true}, {"BoxMask", false}, {"Land", false},
+                                     {"Box", false}, {"Alien", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         const bool byCar = c.tag == "Car";
@@ -377,8 +380,8 @@ TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrABoxMaskStrikesItAndNotForOtherT
 }
 
 TEST_F(PropsTest, ASecondStrikeAfterTheExplosionDoesNothing) {
-    loadWith(barrel("Barrel", 28) + striker("S", "BoxMask", 28, 3) + striker("S2", "BoxMask", 15, 0.3f) +
-             probe("Near", "Box", 11));
+    loadWith(barrel("Barrel", 28) + striker("S", "Striker", 28, 3) + striker("S2", "Striker", 15, 0.3f) +
+             probe("Near", true, 11));
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
     auto& animator = comp<cr::Animator>("/Barrel/Drum/anim");
     ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 120), 120);
@@ -397,11 +400,11 @@ TEST_F(PropsTest, ASecondStrikeAfterTheExplosionDoesNothing) {
     EXPECT_EQ(bodyAt("/Near").velocity().x, 0) << "no second blast";
 }
 
-TEST_F(PropsTest, TheBlastPushesCratesAndAliensOnItsLayersAwayFromItsCentre) {
-    loadWith(barrel("Barrel", 28) + striker("S", "BoxMask", 15, 0.3f) +
-             probe("BoxRight", "Box", 11) + probe("AlienLeft", "Alien", 10) + probe("DeadAbove", "Alien", 16) +
-             probe("Untagged", "Untagged", 11) + probe("DebrisBox", "Box", 13) + probe("Far", "Box", 11) +
-             probe("EdgeIn", "Box", 11, {-0.5f}) + probe("Centre", "Box", 11) + probe("Twice", "Box", 11, {0, 0.1f}));
+TEST_F(PropsTest, TheBlastPushesLoosePartsOnItsLayersAwayFromItsCentre) {
+    loadWith(barrel("Barrel", 28) + striker("S", "Striker", 15, 0.3f) +
+             probe("BoxRight", true, 11) + probe("AlienLeft", true, 10) + probe("DeadAbove", true, 16) +
+             probe("Plain", false, 11) + probe("DebrisBox", true, 13) + probe("Far", true, 11) +
+             probe("EdgeIn", true, 11, {-0.5f}) + probe("Centre", true, 11) + probe("Twice", true, 11, {0, 0.1f}));
     frames(60);  // the drum settles on the ground
     const auto d = at("/Barrel/Drum").position();
     const float power = comp<BarrelExplosion>("/Barrel/Drum").power;
@@ -413,7 +416,7 @@ TEST_F(PropsTest, TheBlastPushesCratesAndAliensOnItsLayersAwayFromItsCentre) {
     };
     const std::vector<Case> cases = {
         {"BoxRight", 2, 0, 1},          {"AlienLeft", -3, 0, 1},   {"DeadAbove", 0, 2, 1},
-        {"Untagged", 1.5f, 0, 0},       {"DebrisBox", 2.5f, 0, 0}, {"Far", radius + 0.5f, 0, 0},
+        {"Plain", 1.5f, 0, 0},          {"DebrisBox", 2.5f, 0, 0}, {"Far", radius + 0.5f, 0, 0},
         {"EdgeIn", radius + 0.3f, 0, 1}, {"Centre", 0, 0, 0},      {"Twice", 0, -2, 2},
     };
     for (const auto& c : cases) at("/" + c.name).setPosition({d.x + c.dx, d.y + c.dy, 0});
@@ -436,7 +439,7 @@ TEST_F(PropsTest, TheBlastPushesCratesAndAliensOnItsLayersAwayFromItsCentre) {
 }
 
 TEST_F(PropsTest, ABlastBurstsANearbyCrate) {
-    loadWith(barrel("Barrel", 28) + crate("Near", 29.6f) + striker("S", "BoxMask", 15, 0.3f));
+    loadWith(barrel("Barrel", 28) + crate("Near", 29.6f) + striker("S", "Striker", 15, 0.3f));
     placeCar(20, 0.95f);
     frames(60);
     auto& box = comp<Box>("/Near");

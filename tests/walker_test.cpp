@@ -326,11 +326,11 @@ TEST_F(WalkerTest, SixAliensAndFiveBulletsTheSixthSpendsNothingAndTheGunStays) {
 }
 
 TEST_F(WalkerTest, TheBladeSoundLoopsWhileATargetTouchesAndTheFirstToLeaveEndsTheLoop) {
-    // Two overlapping crate-sized zones tagged "Box" at blade height on the flat start of the level.
+    // Two overlapping crate-sized zones, loose parts both, at blade height on the flat start of the level.
     loadLevelAs("level_blade", "proving_ground", withGear(0, 10), [](std::string text) {
         const std::string zones =
-            R"({"name": "BoxA", "tag": "Box", "layer": 11, "position": [14, 0.8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 0.6]}]},
-    {"name": "BoxB", "tag": "Box", "layer": 11, "position": [17, 0.8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [5, 0.6]}]},
+            R"({"name": "BoxA", "layer": 11, "position": [14, 0.8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 0.6]}, {"type": "LoosePart"}]},
+    {"name": "BoxB", "layer": 11, "position": [17, 0.8], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [5, 0.6]}, {"type": "LoosePart"}]},
     )";
         const std::string anchor = R"({"template": "level_screen"})";
         text.replace(text.find(anchor), 0, zones);

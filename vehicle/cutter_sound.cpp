@@ -16,14 +16,14 @@ void CutterSound::onStart() {
 }
 
 void CutterSound::onTriggerBegin(cr::GameObject& other) {
-    if (!isCuttable(other) || !Sow_Souse || Sow_Souse->isPlaying()) return;
+    if (!bladeSingsOn(other) || !Sow_Souse || Sow_Souse->isPlaying()) return;
     Sow_Souse->setLoop(true);
     Sow_Souse->play();
 }
 
 void CutterSound::onTriggerEnd(cr::GameObject& other) {
     // The first target to leave ends the loop, even while another still touches.
-    if (isCuttable(other) && Sow_Souse) Sow_Souse->setLoop(false);
+    if (bladeSingsOn(other) && Sow_Souse) Sow_Souse->setLoop(false);
 }
 
 void CutterSound::describe(cr::Registry& registry) {

@@ -22,7 +22,7 @@ class Registry;
 
 namespace game {
 
-class PlayerMove : public cr::Component, public Magazine {
+class PlayerMove : public cr::Component, public Magazine, public BarrelStriker {
 public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
@@ -67,6 +67,8 @@ public:
     void onTriggerBegin(cr::GameObject& other) override;
     // The gun's bullets: one is spent while WeaponBullet is above 0.
     bool spendBullet() override;
+    // The car sets off a barrel it strikes with its body.
+    bool setsOffBarrel() const override { return true; }
 
     // --- what the code fills itself, read only (the same values are in reports) ---
     // The motors of the car's first and second wheel joints.

@@ -8,7 +8,6 @@
 namespace game {
 
 void Weapon::onTriggerBegin(cr::GameObject& other) {
-    if (!other.compareTag(tags::kAlien)) return;
     auto* target = other.getComponent<Shootable>();  // ragdoll aliens are not and are left alone
     if (!target) return;
     for (cr::GameObject* o = &object(); o; o = o->parent())

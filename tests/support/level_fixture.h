@@ -62,6 +62,7 @@ protected:
         config.systemLanguage = systemLanguage;
         config.assetDir = assets;
         runtime = makeRuntime(config);
+        if (moreTypes) moreTypes(runtime->registry());
     }
 
     void frames(int n) { runFrames(*runtime, n); }
@@ -104,6 +105,8 @@ protected:
 
     TempDir dir;
     std::unique_ptr<cr::Runtime> runtime;
+    // Test-only component types, registered in every runtime the fixture makes from now on.
+    std::function<void(cr::Registry&)> moreTypes;
 };
 
 }  // namespace crtest
