@@ -29,25 +29,16 @@ public:
     // How far past the alien (in x) the car must be before the alien freezes again.
     static constexpr float kLeftBehind = 9;
 
-    cr::ObjectRef Player;                        // the car, found by tag
+    // --- set in the scene ---
     std::vector<cr::ObjectRef> PartBody = std::vector<cr::ObjectRef>(11);  // parts; 0..4 are hinged to the body
     std::vector<cr::Ref<cr::HingeJoint>> HJ = std::vector<cr::Ref<cr::HingeJoint>>(11);  // the part hinges
     float Distance = 0;                          // the car wakes the alien from this far ahead
-    bool CheckPlayer = false;                    // activated
-    bool Destory = false;                        // frozen again behind the car
-    cr::Ref<cr::RigidBody> rb;
     cr::ObjectRef Move;                          // the walking body
-    cr::Ref<cr::HingeJoint> HJMove;
-    cr::JointMotor motorspeed{0, 0};
     std::vector<cr::AudioClipName> Kill;         // kill sounds; index 0 is never drawn
     cr::MixerGroupName SFX;
-    cr::Ref<cr::AudioSource> Murder;
-    bool check = true;                           // alive
-    bool checkTrigger = true;                    // the cutter has not struck yet
     float ForceJoint = 0;                        // break force of the part hinges
     cr::ObjectRef Bullet;                        // kept for the scene; not used
     cr::AudioClipName Shot;
-    cr::Ref<cr::AudioSource> Shot_Souse;
 
     void onStart() override;
     void onFrame() override;
@@ -61,7 +52,28 @@ public:
     // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
     cr::Sequence Cutter();
 
+    // --- what the code fills itself, read only (the same values are in reports) ---
+    bool awake() const { return CheckPlayer; }      // the car has come within Distance
+    bool leftBehind() const { return Destory; }     // frozen again behind the car
+    bool alive() const { return check; }
+    bool wasCut() const { return !checkTrigger; }   // the cutter has struck (it does not kill by itself)
+    const cr::JointMotor& walkMotor() const { return motorspeed; }
+    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }
+    const cr::Ref<cr::AudioSource>& shotSound() const { return Shot_Souse; }
+
 private:
+    // --- state the code fills itself (reported, not set from data) ---
+    cr::ObjectRef Player;                        // the car, found by tag
+    bool CheckPlayer = false;                    // activated
+    bool Destory = false;                        // frozen again behind the car
+    cr::Ref<cr::RigidBody> rb;
+    cr::Ref<cr::HingeJoint> HJMove;
+    cr::JointMotor motorspeed{0, 0};
+    cr::Ref<cr::AudioSource> Murder;
+    bool check = true;                           // alive
+    bool checkTrigger = true;                    // the cutter has not struck yet
+    cr::Ref<cr::AudioSource> Shot_Souse;
+
     static constexpr int kHingedParts = 5;
     static constexpr float kWalkSpeed = 600;   // deg/s of the walking body
     static constexpr float kWalkTorque = 600;  // N·m

@@ -19,18 +19,12 @@ namespace game {
 
 class Breakable : public cr::Component {
 public:
-    cr::ObjectRef Player;                    // the car
+    // --- set in the scene ---
     float Force = 0;                         // break force of every weld
     float Distance = 0;                      // the car wakes it from this far ahead
     std::vector<cr::ObjectRef> Pieces;       // each with its own rigid body ("BoxBroken", "BeamBroken" in scenes)
-    std::vector<cr::Ref<cr::FixedJoint>> FJ; // one weld per piece; an empty slot is a broken weld
-    bool Check = true;                       // not broken yet
-    bool CheckPlayer = false;                // activated
-    bool Destory = false;                    // frozen again behind the car
-    bool TriggerCutter = false;              // the cutter has touched it (kept for good; crates only)
     std::vector<cr::AudioClipName> Kill;     // break sounds; index 0 is never drawn
     cr::MixerGroupName SFX;
-    cr::Ref<cr::AudioSource> Murder;
 
     void onStart() override;
     void onFrame() override;
@@ -39,6 +33,15 @@ public:
     // The break: picture off, intact collider a trigger, pieces loose and sounding now; on the debris layer
     // a moment later (0.2 s after a cut, else 1 s).
     cr::Sequence LayerStop();
+
+    // --- what the code fills itself, read only (the same values are in reports) ---
+    const cr::ObjectRef& car() const { return Player; }
+    bool awake() const { return CheckPlayer; }    // the car has come within Distance
+    bool leftBehind() const { return Destory; }   // frozen again behind the car
+    bool intact() const { return Check; }
+    bool cutterTouched() const { return TriggerCutter; }
+    const std::vector<cr::Ref<cr::FixedJoint>>& pieceWelds() const { return FJ; }  // an empty slot is a broken weld
+    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }      // the break sound
 
 protected:
     struct Kind {
@@ -52,6 +55,17 @@ protected:
     virtual cr::Collider* intactCollider() = 0;
 
 private:
+    friend struct BreakableFields;  // describes the fields below for both types
+
+    // --- state the code fills itself (reported, not set from data) ---
+    cr::ObjectRef Player;                    // the car
+    std::vector<cr::Ref<cr::FixedJoint>> FJ; // one weld per piece; an empty slot is a broken weld
+    bool Check = true;                       // not broken yet
+    bool CheckPlayer = false;                // activated
+    bool Destory = false;                    // frozen again behind the car
+    bool TriggerCutter = false;              // the cutter has touched it (kept for good; crates only)
+    cr::Ref<cr::AudioSource> Murder;
+
     Kind kind_;
 
     void weldPieces();

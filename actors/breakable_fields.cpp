@@ -5,10 +5,15 @@
 #include "platform/registry.h"
 
 namespace game {
-namespace {
+
+// A friend of Breakable: it names the fields the code fills, which are private.
+struct BreakableFields {
+    template <class T>
+    static void describe(cr::TypeBuilder<T>& type, const char* piecesName, bool withCutter);
+};
 
 template <class T>
-void describeShared(cr::TypeBuilder<T>& type, const char* piecesName, bool withCutter) {
+void BreakableFields::describe(cr::TypeBuilder<T>& type, const char* piecesName, bool withCutter) {
     const auto of = []<class V>(V Breakable::*member) { return static_cast<V T::*>(member); };
     type.readOnly("Player", of(&Breakable::Player))
         .field("Force", of(&Breakable::Force))
@@ -24,14 +29,12 @@ void describeShared(cr::TypeBuilder<T>& type, const char* piecesName, bool withC
         .readOnly("Murder", of(&Breakable::Murder));
 }
 
-}  // namespace
-
 void breakableFields(cr::TypeBuilder<Box>&& type, const char* piecesName, bool withCutter) {
-    describeShared(type, piecesName, withCutter);
+    BreakableFields::describe(type, piecesName, withCutter);
 }
 
 void breakableFields(cr::TypeBuilder<Beam>&& type, const char* piecesName, bool withCutter) {
-    describeShared(type, piecesName, withCutter);
+    BreakableFields::describe(type, piecesName, withCutter);
 }
 
 }  // namespace game

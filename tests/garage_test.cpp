@@ -296,7 +296,7 @@ TEST_F(GarageTest, AFreshRecordShowsFiftyDollarsTheFirstTiersTheBasePricesAndNoP
 
 TEST_F(GarageTest, ThePickupLevelsShowSevenTimesThePrices) {
     open(recordWith(4, 50));
-    EXPECT_EQ(garage().current_car, 1);
+    EXPECT_EQ(garage().currentCar(), 1);
     for (const char* upgrade : {"Motor", "Wheels", "GearBox", "Bullet", "Armor"}) EXPECT_EQ(priceOf(upgrade), "700 $");
     EXPECT_EQ(priceOf("Fuel"), "350 $");
     EXPECT_EQ(priceOf("TurboFuel"), "350 $");
@@ -332,7 +332,7 @@ TEST_F(GarageTest, TheAdvertLabelShowsTheAdvertAmountOfTheLevelPlayStarts) {
 
 TEST_F(GarageTest, AtLevelNineTheRoverIsSoldAtThirteenTimesTheBasePrice) {
     open(recordWith(9, 50, {{1, 0, 3000}, {2, 0, 2000}}));
-    EXPECT_EQ(garage().current_car, 2);
+    EXPECT_EQ(garage().currentCar(), 2);
     EXPECT_EQ(tierOf("Motor"), "ui/tiers/lvl_3_5.svg") << "the rover's own row";
     EXPECT_EQ(priceOf("Motor"), "3900 $");
     EXPECT_EQ(priceOf("Fuel"), "650 $");
@@ -362,7 +362,7 @@ TEST_F(GarageTest, ACarRowsPriceFactorSetsItsPrices) {
 
 TEST_F(GarageTest, BelowLevelOneTheRetroIsShownAndTheAdvertLabelIsLeftAlone) {
     open(recordWith(0, 50, {{1, 0, 3000}, {1, 7, 20}}));
-    EXPECT_EQ(garage().current_car, 0);
+    EXPECT_EQ(garage().currentCar(), 0);
     EXPECT_EQ(priceOf("Motor"), "100 $");
     object("/Screen/TopBar/Advert/Ads")->getComponent<cr::Text>()->setText("as before");
     frames(1);
