@@ -6,6 +6,7 @@
 // freezes again. It never leaves the scene.
 #include <vector>
 
+#include "actors/alien_state.h"
 #include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
@@ -22,7 +23,7 @@ class Registry;
 
 namespace game {
 
-class Alien_0 : public cr::Component, public Shootable {
+class Alien_0 : public cr::Component, public Shootable, public AlienState {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
@@ -52,27 +53,14 @@ public:
     // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
     cr::Sequence Cutter();
 
-    // --- what the code fills itself, read only (the same values are in reports) ---
-    bool awake() const { return CheckPlayer; }      // the car has come within Distance
-    bool leftBehind() const { return Destory; }     // frozen again behind the car
-    bool alive() const { return check; }
-    bool wasCut() const { return !checkTrigger; }   // the cutter has struck (it does not kill by itself)
-    const cr::JointMotor& walkMotor() const { return motorspeed; }
-    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }
-    const cr::Ref<cr::AudioSource>& shotSound() const { return Shot_Souse; }
+    // --- what the code fills itself, read only (the same values are in reports; the rest in AlienState) ---
+    bool awake() const { return CheckPlayer; }   // the car has come within Distance
+    bool leftBehind() const { return Destory; }  // frozen again behind the car
 
 private:
-    // --- state the code fills itself (reported, not set from data) ---
-    cr::ObjectRef Player;                        // the car, found by tag
-    bool CheckPlayer = false;                    // activated
-    bool Destory = false;                        // frozen again behind the car
-    cr::Ref<cr::RigidBody> rb;
-    cr::Ref<cr::HingeJoint> HJMove;
-    cr::JointMotor motorspeed{0, 0};
-    cr::Ref<cr::AudioSource> Murder;
-    bool check = true;                           // alive
-    bool checkTrigger = true;                    // the cutter has not struck yet
-    cr::Ref<cr::AudioSource> Shot_Souse;
+    // --- state the code fills itself (reported, not set from data; the rest in AlienState) ---
+    bool CheckPlayer = false;  // activated
+    bool Destory = false;      // frozen again behind the car
 
     static constexpr int kHingedParts = 5;
     static constexpr float kWalkSpeed = 600;   // deg/s of the walking body

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "actors/alien_state.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -20,10 +21,11 @@ class Registry;
 
 namespace game {
 
-class Alien_1 : public cr::Component {
+class Alien_1 : public cr::Component, public AlienState {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
+
     // --- set in the scene ---
     float MaxDist = 15;    // how far the car may get past before the group is removed
     cr::ObjectRef head;
@@ -49,17 +51,13 @@ public:
     // The body and every part whose layer changes together, in a fixed order.
     std::array<cr::ObjectRef, 12> ragdollSet() const;
 
-    // --- what the code fills itself, read only (the same values are in reports) ---
-    const cr::ObjectRef& car() const { return Player; }
-    const cr::Ref<cr::RigidBody>& torso() const { return rb; }
-    // The hinges that hold the limbs to the torso, and the walking wheel's.
+    // --- what the code fills itself, read only (the same values are in reports; the rest in AlienState) ---
+    // The hinges that hold the limbs to the torso.
     const cr::Ref<cr::HingeJoint>& headHinge() const { return HJhead; }
     const cr::Ref<cr::HingeJoint>& rightElbowHinge() const { return HJelbow_R; }
     const cr::Ref<cr::HingeJoint>& leftElbowHinge() const { return HJelbow_L; }
     const cr::Ref<cr::HingeJoint>& rightThighHinge() const { return HJthigh_R; }
     const cr::Ref<cr::HingeJoint>& leftThighHinge() const { return HJthigh_L; }
-    const cr::Ref<cr::HingeJoint>& walkHinge() const { return HJMove; }
-    const cr::JointMotor& walkMotor() const { return motorspeed; }
     // The lower parts of the limbs, found by name under the upper ones.
     const cr::ObjectRef& rightForearm() const { return elbow_R_R; }
     const cr::ObjectRef& leftForearm() const { return elbow_L_L; }
@@ -67,15 +65,9 @@ public:
     const cr::ObjectRef& rightBoot() const { return thigh_R_R_R; }
     const cr::ObjectRef& leftShin() const { return thigh_L_L; }
     const cr::ObjectRef& leftBoot() const { return thigh_L_L_L; }
-    bool alive() const { return check; }
-    bool wasCut() const { return !checkTrigger; }  // the cutter has struck (it does not kill by itself)
-    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }
-    const cr::Ref<cr::AudioSource>& shotSound() const { return Shot_Souse; }
 
 private:
-    // --- state the code fills itself (reported, not set from data) ---
-    cr::ObjectRef Player;  // the car, found by tag
-    cr::Ref<cr::RigidBody> rb;
+    // --- state the code fills itself (reported, not set from data; the rest in AlienState) ---
     cr::Ref<cr::HingeJoint> HJhead;
     cr::ObjectRef elbow_R_R;  // the lower limbs, found under the upper ones by name
     cr::Ref<cr::HingeJoint> HJelbow_R;
@@ -87,12 +79,6 @@ private:
     cr::ObjectRef thigh_R_R;
     cr::ObjectRef thigh_R_R_R;
     cr::Ref<cr::HingeJoint> HJthigh_R;
-    cr::Ref<cr::HingeJoint> HJMove;
-    cr::JointMotor motorspeed{0, 0};
-    cr::Ref<cr::AudioSource> Murder;
-    bool check = true;         // alive
-    bool checkTrigger = true;  // the cutter has not struck yet
-    cr::Ref<cr::AudioSource> Shot_Souse;
 
     cr::Ref<cr::HingeJoint> hinge(const cr::ObjectRef& part, cr::Vec2 anchor, bool breaks);
     void setRagdollLayer(int layer);
