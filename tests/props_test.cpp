@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/alien_0.h"
+#include "actors/alien_1.h"
 #include "actors/barrel_explosion.h"
 #include "actors/beam.h"
 #include "actors/box.h"
@@ -16,6 +18,8 @@
 #include "platform/physics/collider.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/runner/inspect.h"
+#include "platform/runner/script.h"
 #include "support/level_fixture.h"
 
 namespace crtest {
@@ -458,6 +462,92 @@ TEST_F(PropsTest, ACratePushedIntoABarrelSetsItOff) {
     bodyAt("/C").setVelocity({3, 0});
     for (const auto& p : comp<Box>("/C").Pieces) p->getComponent<cr::RigidBody>()->setVelocity({3, 0});
     EXPECT_LT(framesUntil([&] { return !barrelC.intact(); }, 60), 60);
+}
+
+// ---- what the actors fill in themselves ----
+
+// An object reference and a component reference as reports write them: the object's path, or null.
+nlohmann::json pathOf(const cr::ObjectRef& o) { return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr); }
+template <class T>
+nlohmann::json pathOf(const cr::Ref<T>& c) {
+    return c ? nlohmann::json(c->object().path()) : nlohmann::json(nullptr);
+}
+
+// Reports and scripts read this state by its own name, game code and tests through the accessors: the two
+// must name the same member at every moment, and no script may write it.
+TEST_F(PropsTest, WhatTheActorsFillThemselvesIsReportedAsTheirAccessorsReadItAndNoScriptSetsIt) {
+    loadWith(beam("B", 14) + crate("C", 28) + barrel("X", 45) + use("walker", "W", 50, 0.95f) +
+             use("soldier", "S", 60, 0.95f));
+    auto& box = comp<Box>("/C");
+    auto& beamC = comp<Beam>("/B");
+    auto& barrelC = comp<BarrelExplosion>("/X/Drum");
+    auto& walker = comp<game::Alien_0>("/W");
+    auto& soldier = comp<game::Alien_1>("/S/Alien_1");
+    struct Reported {
+        const char* spec;                      // OBJECT/TYPE.FIELD, as reports and scripts name it
+        std::function<nlohmann::json()> read;  // the same state through the accessor
+    };
+    const std::vector<Reported> table = {
+        {"/C/Box.Player", [&] { return pathOf(box.car()); }},
+        {"/C/Box.Check", [&] { return nlohmann::json(box.intact()); }},
+        {"/C/Box.CheckPlayer", [&] { return nlohmann::json(box.awake()); }},
+        {"/C/Box.Destory", [&] { return nlohmann::json(box.leftBehind()); }},
+        {"/C/Box.TriggerCutter", [&] { return nlohmann::json(box.cutterTouched()); }},
+        {"/C/Box.Murder", [&] { return pathOf(box.killSound()); }},
+        {"/B/Beam.Check", [&] { return nlohmann::json(beamC.intact()); }},
+        {"/B/Beam.CheckPlayer", [&] { return nlohmann::json(beamC.awake()); }},
+        {"/B/Beam.Destory", [&] { return nlohmann::json(beamC.leftBehind()); }},
+        {"/X/Drum/BarrelExplosion.check", [&] { return nlohmann::json(barrelC.intact()); }},
+        {"/X/Drum/BarrelExplosion.Sound", [&] { return pathOf(barrelC.explosionSound()); }},
+        {"/W/Alien_0.check", [&] { return nlohmann::json(walker.alive()); }},
+        {"/W/Alien_0.checkTrigger", [&] { return nlohmann::json(!walker.wasCut()); }},
+        {"/W/Alien_0.CheckPlayer", [&] { return nlohmann::json(walker.awake()); }},
+        {"/W/Alien_0.Destory", [&] { return nlohmann::json(walker.leftBehind()); }},
+        {"/W/Alien_0.motorspeed.motorSpeed", [&] { return nlohmann::json(walker.walkMotor().motorSpeed); }},
+        {"/W/Alien_0.Shot_Souse", [&] { return pathOf(walker.shotSound()); }},
+        {"/S/Alien_1/Alien_1.check", [&] { return nlohmann::json(soldier.alive()); }},
+        {"/S/Alien_1/Alien_1.checkTrigger", [&] { return nlohmann::json(!soldier.wasCut()); }},
+        {"/S/Alien_1/Alien_1.HJthigh_R", [&] { return pathOf(soldier.rightThighHinge()); }},
+        {"/S/Alien_1/Alien_1.thigh_L_L_L", [&] { return pathOf(soldier.leftBoot()); }},
+        {"/S/Alien_1/Alien_1.rb", [&] { return pathOf(soldier.torso()); }},
+        {"LevelUI.end", [&] { return nlohmann::json(level().ended()); }},
+        {"LevelUI.CarX", [&] { return nlohmann::json(level().startX()); }},
+        {"LevelUI.EndOfLevelX", [&] { return nlohmann::json(level().fullBarX()); }},
+        {"LevelUI.money", [&] { return nlohmann::json(level().baseReward()); }},
+        {"LevelUI.music", [&] { return pathOf(level().musicSource()); }},
+    };
+    const auto expectAgreed = [&](const char* moment) {
+        SCOPED_TRACE(moment);
+        for (const auto& r : table) EXPECT_EQ(cr::readField(*runtime, r.spec), r.read()) << r.spec;
+    };
+    cr::GameObject& cutter = at("/Car/Armor_0");  // any object tagged "Cutter" will do
+    cutter.setTag("Cutter");
+    // The car short of the crate, within reach of it, past it; then the cutter on the crate and both aliens.
+    placeCar(7, 0.95f);
+    frames(2);
+    expectAgreed("the car at the start");
+    placeCar(20, 0.95f);
+    frames(2);
+    expectAgreed("the crate within reach");
+    placeCar(37.5f, 0.95f);
+    frames(2);
+    expectAgreed("the car past the crate and the beam");
+    ASSERT_TRUE(box.awake() && box.leftBehind() && box.intact()) << "the moments the table is meant to tell apart";
+    box.onTriggerBegin(cutter);
+    walker.onTriggerBegin(cutter);
+    soldier.onTriggerBegin(cutter);
+    frames(1);
+    expectAgreed("after the cuts");
+    ASSERT_TRUE(!box.intact() && box.cutterTouched() && walker.wasCut() && soldier.wasCut());
+
+    for (const auto& r : table) {
+        try {
+            cr::writeField(*runtime, r.spec, cr::readField(*runtime, r.spec));
+            ADD_FAILURE() << r.spec << " was set by a script";
+        } catch (const cr::ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be set"), std::string::npos) << r.spec << ": " << e.what();
+        }
+    }
 }
 
 }  // namespace

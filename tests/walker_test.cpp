@@ -229,7 +229,7 @@ TEST_F(WalkerTest, TheCutterGoesLimpAtOnceAndOntoTheDebrisLayerAfterAThirdOfASec
     ASSERT_TRUE(objectAt(scene(), "/Car/Armor_0/Cutter").activeInHierarchy());
     placeCar(20, 0.95f);
     ASSERT_LT(DRIVE_UNTIL(alien().wasCut(), 240), 240) << "the blade never reached it";
-    EXPECT_TRUE(alien().alive()) << "the cutter does not clear check";
+    EXPECT_TRUE(alien().alive()) << "the cut alone does not kill it";
     EXPECT_TRUE(allOnLayer(0, 16));
     EXPECT_FALSE(alien().Move);
     EXPECT_FALSE(anyMotorOn());
