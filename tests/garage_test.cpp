@@ -14,6 +14,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "platform/runner/inspect.h"
 #include "support/level_fixture.h"
 #include "ui/garage_ui.h"
 
@@ -358,6 +359,24 @@ TEST_F(GarageTest, ACarRowsPriceFactorSetsItsPrices) {
     buy("Motor");
     EXPECT_EQ(store().json.money, 50);
     EXPECT_EQ(store().car[2][0], 1500);
+}
+
+// Reports name the parts the garage found on each model under the model's own field, and the car on sale.
+TEST_F(GarageTest, ReportsNameThePartsFoundOnEachModelAndTheCarOnSale) {
+    open(recordWith(4, 50));
+    struct Model {
+        const char* prefix;  // the reported fields' prefix
+        const char* path;
+    };
+    const char* const fields[] = {"armor_0", "armor_1", "armor_2", "turbo", "weapon", "cutter"};
+    for (const auto& m : {Model{"Retro_", kRetro}, Model{"Pickup_", kPickup}})
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            const std::string field = std::string("GarageUI.") + m.prefix + fields[i];
+            EXPECT_EQ(cr::readField(*runtime, field), std::string(m.path) + "/" + kParts[i]) << field;
+        }
+    EXPECT_EQ(cr::readField(*runtime, "GarageUI.current_car"), garage().currentCar());
+    EXPECT_EQ(garage().currentCar(), 1);
+    EXPECT_EQ(cr::readField(*runtime, "GarageUI.save"), garage().object().path()) << "the store on its own object";
 }
 
 TEST_F(GarageTest, BelowLevelOneTheRetroIsShownAndTheAdvertLabelIsLeftAlone) {
