@@ -36,12 +36,13 @@ public:
 
     // --- what the code fills itself, read only (the same values are in reports) ---
     const cr::ObjectRef& car() const { return Player; }
-    bool awake() const { return CheckPlayer; }    // the car has come within Distance
-    bool leftBehind() const { return Destory; }   // frozen again behind the car
+    bool awake() const { return CheckPlayer; }   // the car has come within Distance
+    bool leftBehind() const { return Destory; }  // frozen again behind the car
     bool intact() const { return Check; }
-    bool cutterTouched() const { return TriggerCutter; }
-    const std::vector<cr::Ref<cr::FixedJoint>>& pieceWelds() const { return FJ; }  // an empty slot is a broken weld
-    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }      // the break sound
+    bool cutterTouched() const { return TriggerCutter; }  // kept for good; crates only
+    // One weld per piece; an empty slot is a broken weld.
+    const std::vector<cr::Ref<cr::FixedJoint>>& pieceWelds() const { return FJ; }
+    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }  // plays the break clip drawn at start-up
 
 protected:
     struct Kind {

@@ -60,12 +60,12 @@ public:
     void onFrame() override;
 
     // --- what the code fills itself, read only (the same values are in reports) ---
-    bool ended() const { return end; }  // the attempt's end is decided (or there is nothing to watch)
-    EndReason endReason() const { return reason; }  // None while it runs
-    float startX() const { return CarX; }         // the car's x at the start
-    float fullBarX() const { return EndOfLevelX; }  // the car's x at a full bar: the finish, less its margin
-    float baseReward() const { return money; }    // the level's, paid in full at a full bar
-    const cr::Ref<cr::AudioSource>& musicSource() const { return music; }
+    bool ended() const { return end; }               // its end is decided (or there is nothing to watch)
+    EndReason endReason() const { return reason; }   // None while it runs
+    float startX() const { return CarX; }            // the car's x at the start
+    float fullBarX() const { return EndOfLevelX; }   // the car's x at a full bar: the finish, less its margin
+    float baseReward() const { return money; }       // the level's, paid in full at a full bar
+    const cr::Ref<cr::AudioSource>& musicSource() const { return music; }  // made at start-up
 
     // The track aids put out (null: none on this level, switched off, or not yet put out).
     const BestRunGhost* ghost() const { return ghost_.get(); }

@@ -52,7 +52,8 @@ private:
     int32_t selectedPanID = 0;
     bool isScrolling = false;
     bool StartId = false;  // nearest-panel selection on (after the first two seconds)
-    bool ready = false;    // the scene gave what the carousel needs
+
+    bool ready = false;  // the scene gave what the carousel needs
 };
 
 // The smooth-step ease: t clamped into [0, 1], s = 3t² − 2t³, to × s + from × (1 − s).
