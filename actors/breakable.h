@@ -15,6 +15,11 @@
 #include "platform/ref.h"
 #include "platform/sequence.h"
 
+namespace cr {
+template <class T>
+class TypeBuilder;
+}
+
 namespace game {
 
 class Breakable : public cr::Component {
@@ -52,12 +57,15 @@ protected:
     };
     explicit Breakable(Kind kind) : kind_(kind) {}
 
+    // The fields a crate and a beam share, described once for both (breakable_fields.cpp, for Box and Beam);
+    // the pieces keep each scene's own name.
+    template <class T>
+    static void describeShared(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter);
+
     // The intact body's collider, made a trigger when it breaks.
     virtual cr::Collider* intactCollider() = 0;
 
 private:
-    friend struct BreakableFields;  // describes the fields below for both types
-
     // --- state the code fills itself (reported, not set from data) ---
     cr::ObjectRef Player;                    // the car
     std::vector<cr::Ref<cr::FixedJoint>> FJ; // one weld per piece; an empty slot is a broken weld

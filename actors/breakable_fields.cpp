@@ -1,19 +1,12 @@
-#include "actors/breakable_fields.h"
-
+// The fields a crate and a beam share, described once for both types.
 #include "actors/beam.h"
 #include "actors/box.h"
 #include "platform/registry.h"
 
 namespace game {
 
-// A friend of Breakable: it names the fields the code fills, which are private.
-struct BreakableFields {
-    template <class T>
-    static void describe(cr::TypeBuilder<T>& type, const char* piecesName, bool withCutter);
-};
-
 template <class T>
-void BreakableFields::describe(cr::TypeBuilder<T>& type, const char* piecesName, bool withCutter) {
+void Breakable::describeShared(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter) {
     const auto of = []<class V>(V Breakable::*member) { return static_cast<V T::*>(member); };
     type.readOnly("Player", of(&Breakable::Player))
         .field("Force", of(&Breakable::Force))
@@ -29,12 +22,7 @@ void BreakableFields::describe(cr::TypeBuilder<T>& type, const char* piecesName,
         .readOnly("Murder", of(&Breakable::Murder));
 }
 
-void breakableFields(cr::TypeBuilder<Box>&& type, const char* piecesName, bool withCutter) {
-    BreakableFields::describe(type, piecesName, withCutter);
-}
-
-void breakableFields(cr::TypeBuilder<Beam>&& type, const char* piecesName, bool withCutter) {
-    BreakableFields::describe(type, piecesName, withCutter);
-}
+template void Breakable::describeShared(cr::TypeBuilder<Box>&&, const char*, bool);
+template void Breakable::describeShared(cr::TypeBuilder<Beam>&&, const char*, bool);
 
 }  // namespace game
