@@ -6,6 +6,7 @@
 // freezes again. It never leaves the scene.
 #include <vector>
 
+#include "actors/alien_state.h"
 #include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
@@ -22,32 +23,23 @@ class Registry;
 
 namespace game {
 
-class Alien_0 : public cr::Component, public Shootable, public Cuttable, public Blastable {
+class Alien_0 : public cr::Component, public Shootable, public Cuttable, public Blastable, public AlienState {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
     // How far past the alien (in x) the car must be before the alien freezes again.
     static constexpr float kLeftBehind = 9;
 
-    cr::ObjectRef Player;                        // the car, found by tag
+    // --- set in the scene ---
     std::vector<cr::ObjectRef> PartBody = std::vector<cr::ObjectRef>(11);  // parts; 0..4 are hinged to the body
     std::vector<cr::Ref<cr::HingeJoint>> HJ = std::vector<cr::Ref<cr::HingeJoint>>(11);  // the part hinges
     float Distance = 0;                          // the car wakes the alien from this far ahead
-    bool CheckPlayer = false;                    // activated
-    bool Destory = false;                        // frozen again behind the car
-    cr::Ref<cr::RigidBody> rb;
     cr::ObjectRef Move;                          // the walking body
-    cr::Ref<cr::HingeJoint> HJMove;
-    cr::JointMotor motorspeed{0, 0};
     std::vector<cr::AudioClipName> Kill;         // kill sounds; index 0 is never drawn
     cr::MixerGroupName SFX;
-    cr::Ref<cr::AudioSource> Murder;
-    bool check = true;                           // alive
-    bool checkTrigger = true;                    // the cutter has not struck yet
     float ForceJoint = 0;                        // break force of the part hinges
     cr::ObjectRef Bullet;                        // kept for the scene; not used
     cr::AudioClipName Shot;
-    cr::Ref<cr::AudioSource> Shot_Souse;
 
     void onStart() override;
     void onFrame() override;
@@ -64,7 +56,15 @@ public:
     // The cutter's cut: limp and on the dead layer now, on the debris layer 0.3 s later.
     cr::Sequence Cutter();
 
+    // --- what the code fills itself, read only (the same values are in reports; the rest in AlienState) ---
+    bool awake() const { return CheckPlayer; }   // the car has come within Distance
+    bool leftBehind() const { return Destory; }  // frozen again behind the car
+
 private:
+    // --- state the code fills itself (reported, not set from data; the rest in AlienState) ---
+    bool CheckPlayer = false;  // activated
+    bool Destory = false;      // frozen again behind the car
+
     static constexpr int kHingedParts = 5;
     static constexpr float kWalkSpeed = 600;   // deg/s of the walking body
     static constexpr float kWalkTorque = 600;  // N·m

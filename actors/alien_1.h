@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "actors/alien_state.h"
 #include "actors/targets.h"
 #include "platform/assets.h"
 #include "platform/audio/audio_mixer.h"
@@ -21,41 +22,24 @@ class Registry;
 
 namespace game {
 
-class Alien_1 : public cr::Component, public Cuttable, public Blastable {
+class Alien_1 : public cr::Component, public Cuttable, public Blastable, public AlienState {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
-    cr::ObjectRef Player;  // the car, found by tag
+
+    // --- set in the scene ---
     float MaxDist = 15;    // how far the car may get past before the group is removed
-    cr::Ref<cr::RigidBody> rb;
     cr::ObjectRef head;
-    cr::Ref<cr::HingeJoint> HJhead;
     cr::ObjectRef elbow_R;
-    cr::ObjectRef elbow_R_R;
-    cr::Ref<cr::HingeJoint> HJelbow_R;
     cr::ObjectRef elbow_L;
-    cr::ObjectRef elbow_L_L;
-    cr::Ref<cr::HingeJoint> HJelbow_L;
     cr::ObjectRef thigh_L;
-    cr::ObjectRef thigh_L_L;
-    cr::ObjectRef thigh_L_L_L;
-    cr::Ref<cr::HingeJoint> HJthigh_L;
     cr::ObjectRef thigh_R;
-    cr::ObjectRef thigh_R_R;
-    cr::ObjectRef thigh_R_R_R;
-    cr::Ref<cr::HingeJoint> HJthigh_R;
     cr::ObjectRef Move;  // the walking wheel
-    cr::Ref<cr::HingeJoint> HJMove;
-    cr::JointMotor motorspeed{0, 0};
     std::vector<cr::AudioClipName> Kill;
     cr::MixerGroupName SFX{"SFX"};
-    cr::Ref<cr::AudioSource> Murder;
-    bool check = true;         // alive
-    bool checkTrigger = true;  // the cutter has not struck yet
     float ForceJoint = 300;    // break force of the limb hinges, newtons
     cr::ObjectRef Bullet;      // kept for the scenes; the behaviour does not read it
     cr::AudioClipName Shot;
-    cr::Ref<cr::AudioSource> Shot_Souse;
 
     void onStart() override;
     void onFrame() override;
@@ -72,7 +56,35 @@ public:
     // The body and every part whose layer changes together, in a fixed order.
     std::array<cr::ObjectRef, 12> ragdollSet() const;
 
+    // --- what the code fills itself, read only (the same values are in reports; the rest in AlienState) ---
+    // The hinges that hold the limbs to the torso.
+    const cr::Ref<cr::HingeJoint>& headHinge() const { return HJhead; }
+    const cr::Ref<cr::HingeJoint>& rightElbowHinge() const { return HJelbow_R; }
+    const cr::Ref<cr::HingeJoint>& leftElbowHinge() const { return HJelbow_L; }
+    const cr::Ref<cr::HingeJoint>& rightThighHinge() const { return HJthigh_R; }
+    const cr::Ref<cr::HingeJoint>& leftThighHinge() const { return HJthigh_L; }
+    // The lower parts of the limbs, found by name under the upper ones.
+    const cr::ObjectRef& rightForearm() const { return elbow_R_R; }
+    const cr::ObjectRef& leftForearm() const { return elbow_L_L; }
+    const cr::ObjectRef& rightShin() const { return thigh_R_R; }
+    const cr::ObjectRef& rightBoot() const { return thigh_R_R_R; }
+    const cr::ObjectRef& leftShin() const { return thigh_L_L; }
+    const cr::ObjectRef& leftBoot() const { return thigh_L_L_L; }
+
 private:
+    // --- state the code fills itself (reported, not set from data; the rest in AlienState) ---
+    cr::Ref<cr::HingeJoint> HJhead;
+    cr::ObjectRef elbow_R_R;  // the lower limbs, found under the upper ones by name
+    cr::Ref<cr::HingeJoint> HJelbow_R;
+    cr::ObjectRef elbow_L_L;
+    cr::Ref<cr::HingeJoint> HJelbow_L;
+    cr::ObjectRef thigh_L_L;
+    cr::ObjectRef thigh_L_L_L;
+    cr::Ref<cr::HingeJoint> HJthigh_L;
+    cr::ObjectRef thigh_R_R;
+    cr::ObjectRef thigh_R_R_R;
+    cr::Ref<cr::HingeJoint> HJthigh_R;
+
     cr::Ref<cr::HingeJoint> hinge(const cr::ObjectRef& part, cr::Vec2 anchor, bool breaks);
     void setRagdollLayer(int layer);
     void limp();

@@ -31,10 +31,7 @@ public:
     float power = 10;                // push per world unit of distance from the centre
     uint32_t Layer = 0;              // collision layers the blast searches (bit n = layer n)
     cr::MixerGroupName SFX;
-    cr::Ref<cr::AudioSource> Sound;  // plays Clip
     cr::AudioClipName Clip;          // explosion sound
-    cr::ObjectRef Car;               // the car, found by tag
-    bool check = true;               // not exploded yet
     cr::ObjectRef anim;              // the explosion: a sprite and an animator, switched on when it goes off
 
     void onStart() override;
@@ -50,7 +47,16 @@ public:
     void Updata();
     void Dest();
 
+    // --- what the code fills itself, read only (the same values are in reports) ---
+    bool intact() const { return check; }  // not exploded yet
+    const cr::Ref<cr::AudioSource>& explosionSound() const { return Sound; }
+
 private:
+    // --- state the code fills itself (reported, not set from data) ---
+    cr::Ref<cr::AudioSource> Sound;  // plays Clip
+    cr::ObjectRef Car;               // the car, found by tag
+    bool check = true;               // not exploded yet
+
     void blast();
 };
 

@@ -1,6 +1,5 @@
 #include "actors/beam.h"
 
-#include "actors/breakable_fields.h"
 #include "platform/object.h"
 #include "platform/registry.h"
 
@@ -8,6 +7,6 @@ namespace game {
 
 cr::Collider* Beam::intactCollider() { return object().getComponent<cr::CapsuleCollider>(); }
 
-void Beam::describe(cr::Registry& registry) { breakableFields(registry.add<Beam>("Beam"), "BeamBroken", false); }
+void Beam::describe(cr::Registry& registry) { describeShared(registry.add<Beam>("Beam"), "BeamBroken", false); }
 
 }  // namespace game

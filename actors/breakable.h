@@ -17,22 +17,21 @@
 #include "platform/ref.h"
 #include "platform/sequence.h"
 
+namespace cr {
+template <class T>
+class TypeBuilder;
+}
+
 namespace game {
 
 class Breakable : public cr::Component, public BarrelStriker {
 public:
-    cr::ObjectRef Player;                    // the car
+    // --- set in the scene ---
     float Force = 0;                         // break force of every weld
     float Distance = 0;                      // the car wakes it from this far ahead
     std::vector<cr::ObjectRef> Pieces;       // each with its own rigid body ("BoxBroken", "BeamBroken" in scenes)
-    std::vector<cr::Ref<cr::FixedJoint>> FJ; // one weld per piece; an empty slot is a broken weld
-    bool Check = true;                       // not broken yet
-    bool CheckPlayer = false;                // activated
-    bool Destory = false;                    // frozen again behind the car
-    bool TriggerCutter = false;              // the cutter has touched it (kept for good; crates only)
     std::vector<cr::AudioClipName> Kill;     // break sounds; index 0 is never drawn
     cr::MixerGroupName SFX;
-    cr::Ref<cr::AudioSource> Murder;
 
     void onStart() override;
     void onFrame() override;
@@ -45,6 +44,16 @@ public:
     // a moment later (0.2 s after a cut, else 1 s).
     cr::Sequence LayerStop();
 
+    // --- what the code fills itself, read only (the same values are in reports) ---
+    const cr::ObjectRef& car() const { return Player; }
+    bool awake() const { return CheckPlayer; }   // the car has come within Distance
+    bool leftBehind() const { return Destory; }  // frozen again behind the car
+    bool intact() const { return Check; }
+    bool cutterTouched() const { return TriggerCutter; }  // kept for good; crates only
+    // One weld per piece; an empty slot is a broken weld.
+    const std::vector<cr::Ref<cr::FixedJoint>>& pieceWelds() const { return FJ; }
+    const cr::Ref<cr::AudioSource>& killSound() const { return Murder; }  // plays the break clip drawn at start-up
+
 protected:
     struct Kind {
         const char* what;  // for log lines: "crate", "beam"
@@ -53,10 +62,24 @@ protected:
     };
     explicit Breakable(Kind kind) : kind_(kind) {}
 
+    // The fields a crate and a beam share, described once for both (breakable_fields.cpp, for Box and Beam);
+    // the pieces keep each scene's own name.
+    template <class T>
+    static void describeShared(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter);
+
     // The intact body's collider, made a trigger when it breaks.
     virtual cr::Collider* intactCollider() = 0;
 
 private:
+    // --- state the code fills itself (reported, not set from data) ---
+    cr::ObjectRef Player;                    // the car
+    std::vector<cr::Ref<cr::FixedJoint>> FJ; // one weld per piece; an empty slot is a broken weld
+    bool Check = true;                       // not broken yet
+    bool CheckPlayer = false;                // activated
+    bool Destory = false;                    // frozen again behind the car
+    bool TriggerCutter = false;              // the cutter has touched it (kept for good; crates only)
+    cr::Ref<cr::AudioSource> Murder;
+
     Kind kind_;
 
     void weldPieces();

@@ -1,14 +1,12 @@
-#include "actors/breakable_fields.h"
-
+// The fields a crate and a beam share, described once for both types.
 #include "actors/beam.h"
 #include "actors/box.h"
 #include "platform/registry.h"
 
 namespace game {
-namespace {
 
 template <class T>
-void describeShared(cr::TypeBuilder<T>& type, const char* piecesName, bool withCutter) {
+void Breakable::describeShared(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter) {
     const auto of = []<class V>(V Breakable::*member) { return static_cast<V T::*>(member); };
     type.readOnly("Player", of(&Breakable::Player))
         .field("Force", of(&Breakable::Force))
@@ -24,14 +22,7 @@ void describeShared(cr::TypeBuilder<T>& type, const char* piecesName, bool withC
         .readOnly("Murder", of(&Breakable::Murder));
 }
 
-}  // namespace
-
-void breakableFields(cr::TypeBuilder<Box>&& type, const char* piecesName, bool withCutter) {
-    describeShared(type, piecesName, withCutter);
-}
-
-void breakableFields(cr::TypeBuilder<Beam>&& type, const char* piecesName, bool withCutter) {
-    describeShared(type, piecesName, withCutter);
-}
+template void Breakable::describeShared(cr::TypeBuilder<Box>&&, const char*, bool);
+template void Breakable::describeShared(cr::TypeBuilder<Beam>&&, const char*, bool);
 
 }  // namespace game

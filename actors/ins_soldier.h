@@ -15,12 +15,15 @@ class insSoldier : public cr::Component {
 public:
     // The type as scenes name it, with its fields.
     static void describe(cr::Registry& registry);
-    cr::ObjectRef Player;  // the car, found by tag
     cr::TemplateName Alien;
     float MaxDist = 25;    // spawn distance ahead of the car
 
     void onStart() override;
     void onFrame() override;
+
+private:
+    // state the code fills itself (reported, not set from data)
+    cr::ObjectRef Player;  // the car, found by tag
 };
 
 }  // namespace game

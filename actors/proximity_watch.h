@@ -52,7 +52,7 @@ private:
 
 // One actor's exact test against the car, made in its own per-frame step: it wakes once the car's x is past
 // x − wakeAhead and is left behind once the car's x is past x + leftBehind. Each moment comes once; the two
-// flags are the actor's own fields (scenes and tests read them).
+// flags are the actor's own fields (reports show them; its accessors read them).
 class CarReach {
 public:
     struct Change {

@@ -47,7 +47,6 @@ public:
     std::vector<cr::AudioClipName> musicAudio;  // entry 0 is never chosen
     cr::MixerGroupName MusicGroup;
     bool EndLevel = false;  // set by the car when it enters the finish trigger
-    EndReason reason = EndReason::None;  // why the attempt ended, set when its end is decided
 
     void Pause();
     void Resume();
@@ -60,7 +59,20 @@ public:
     void onStart() override;
     void onFrame() override;
 
-    // --- filled by the code ---
+    // --- what the code fills itself, read only (the same values are in reports) ---
+    bool ended() const { return end; }               // its end is decided (or there is nothing to watch)
+    EndReason endReason() const { return reason; }   // None while it runs
+    float startX() const { return CarX; }            // the car's x at the start
+    float fullBarX() const { return EndOfLevelX; }   // the car's x at a full bar: the finish, less its margin
+    float baseReward() const { return money; }       // the level's, paid in full at a full bar
+    const cr::Ref<cr::AudioSource>& musicSource() const { return music; }  // made at start-up
+
+    // The track aids put out (null: none on this level, switched off, or not yet put out).
+    const BestRunGhost* ghost() const { return ghost_.get(); }
+    const cr::WorldDecal* bestMarker() const { return marker_.get(); }
+
+private:
+    // --- state the code fills itself (reported, not set from data) ---
     cr::ObjectRef Car, EndOfLevel, Cam;
     float CarX = 0, CarXX = 0, EndOfLevelX = 0;
     float time = 0;  // time scale saved by Pause; 0 before the first pause
@@ -70,13 +82,9 @@ public:
     double startedAt = 0;      // game time when the attempt began
     float attemptSeconds = 0;  // game time from the start to the end of the attempt, once decided
     cr::Ref<cr::AudioSource> music;
+    EndReason reason = EndReason::None;  // why the attempt ended, set when its end is decided
     AttemptWatch watch;  // decides when the attempt is over
 
-    // The track aids put out (null: none on this level, switched off, or not yet put out).
-    const BestRunGhost* ghost() const { return ghost_.get(); }
-    const cr::WorldDecal* bestMarker() const { return marker_.get(); }
-
-private:
     std::unique_ptr<BestRunGhost> ghost_;
     std::shared_ptr<cr::WorldDecal> marker_;
     bool aidsPlaced_ = false;

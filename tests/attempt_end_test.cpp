@@ -31,7 +31,7 @@ protected:
         frames(1);
     }
     float bar() { return object("/Screen/PathX")->getComponent<cr::Slider>()->getValue(); }
-    bool ended() { return level().end; }
+    bool ended() { return level().ended(); }
     int untilEnded(int limit) { return framesUntil([&] { return ended(); }, limit); }
     bool settled() { return object("/Screen/EndMenu")->activeSelf(); }
 };
@@ -45,7 +45,7 @@ TEST_F(AttemptEndTest, ACarOnItsRoofEndsAsStuckAfterThreeSecondsAndIsPaidByProgr
     placeCar(car().position().x, 1.1f, 180);
     const int waited = untilEnded(10 * kFps);
     EXPECT_NEAR(waited, 3 * kFps, 10) << "three seconds on its roof";
-    EXPECT_EQ(level().reason, EndReason::Stuck);
+    EXPECT_EQ(level().endReason(), EndReason::Stuck);
     EXPECT_GT(pm().Fuel, 0) << "ended with fuel left";
     const float progress = bar();
     ASSERT_GT(progress, 0.05f);
@@ -66,7 +66,7 @@ TEST_F(AttemptEndTest, ATiltPastAHundredDegreesThatRightsItselfGoesOn) {
         placeCar(car().position().x, 1.1f, 0);
         frames(kFps);
         EXPECT_FALSE(ended()) << "the clock starts again once the car is back on its wheels; ended as "
-                              << static_cast<int>(level().reason);
+                              << static_cast<int>(level().endReason());
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(AttemptEndTest, ACarAgainstAWallEndsAsStuckOnceItGainsNoGroundForEightSec
         },
         40 * kFps);
     ASSERT_LT(waited, 40 * kFps);
-    EXPECT_EQ(level().reason, EndReason::Stuck);
+    EXPECT_EQ(level().endReason(), EndReason::Stuck);
     EXPECT_NEAR(car().position().x, 40 - 0.5f - 1.1f, 0.6f) << "it stopped at the wall";
     EXPECT_NEAR(static_cast<float>(waited) / kFps - lastGain, 8, 0.3f);
     EXPECT_GT(pm().Fuel, 0);
@@ -108,7 +108,7 @@ TEST_F(AttemptEndTest, ASlowClimbIsNotCutOff) {
         },
         120 * kFps);
     EXPECT_FALSE(ended()) << "cut off at x = " << car().position().x << " with reason "
-                          << static_cast<int>(level().reason);
+                          << static_cast<int>(level().endReason());
     EXPECT_GT(car().position().x, 75) << "reached the top";
     EXPECT_LT(slowest, 1.0f) << "the climb is a slow one (in m/s)";
     EXPECT_GT(frames, 40 * kFps) << "the climb is a slow one";
@@ -125,7 +125,7 @@ TEST_F(AttemptEndTest, DryTanksEndTheAttemptOnlyOnceTheCarIsAtRest) {
     pm().stopOxRight();
     const int waited = untilEnded(20 * kFps);
     ASSERT_LT(waited, 20 * kFps);
-    EXPECT_EQ(level().reason, EndReason::OutOfFuel);
+    EXPECT_EQ(level().endReason(), EndReason::OutOfFuel);
     EXPECT_LT(body().velocity().length(), 0.3f) << "at rest";
     EXPECT_GT(car().position().x, dryAt + 0.5f) << "it rolled on after the tank ran dry";
     ASSERT_LT(framesUntil([&] { return settled(); }, 5 * kFps), 5 * kFps);
@@ -139,7 +139,7 @@ TEST_F(AttemptEndTest, DryTanksWithThePedalHeldStillEnd) {
     ASSERT_LT(framesUntil([&] { return pm().Fuel <= 0; }, 30 * kFps), 30 * kFps);
     const int waited = untilEnded(30 * kFps);
     ASSERT_LT(waited, 30 * kFps) << "a dry car still at " << body().velocity().length() << " m/s";
-    EXPECT_EQ(level().reason, EndReason::OutOfFuel);
+    EXPECT_EQ(level().endReason(), EndReason::OutOfFuel);
 }
 
 TEST_F(AttemptEndTest, ADryCarThatCoastsOverTheFinishHasFinished) {
@@ -149,7 +149,7 @@ TEST_F(AttemptEndTest, ADryCarThatCoastsOverTheFinishHasFinished) {
     const float dryAt = car().position().x;
     EXPECT_LT(dryAt, 60) << "dry well before the finish at x = 100";
     ASSERT_LT(untilEnded(40 * kFps), 40 * kFps);
-    EXPECT_EQ(level().reason, EndReason::Finish);
+    EXPECT_EQ(level().endReason(), EndReason::Finish);
     ASSERT_LT(framesUntil([&] { return settled(); }, 5 * kFps), 5 * kFps);
     EXPECT_EQ(object("/Screen/EndMenu/Title")->getComponentInChildren<cr::Text>()->text, "Уровень пройден!");
     const Save record = stored();
@@ -163,7 +163,7 @@ TEST_F(AttemptEndTest, AWreckedCarEndsAtOnceEvenWithFuelLeft) {
     pm().Armor = 0;
     frames(2);  // the car notes its wreck in its frame, the level run in the next at the latest
     EXPECT_TRUE(ended());
-    EXPECT_EQ(level().reason, EndReason::Wrecked);
+    EXPECT_EQ(level().endReason(), EndReason::Wrecked);
 }
 
 // The camera keeps to the furthest point while the car stays in view, then comes back with it.

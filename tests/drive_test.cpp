@@ -217,7 +217,7 @@ TEST_F(DriveTest, ThePickupDrivesTooAndTakesItsOwnRow) {
     });
     EXPECT_EQ(pm().MaxSpeed, 1500);
     EXPECT_EQ(pm().Fuel, 30);
-    EXPECT_EQ(level().money, 1400);
+    EXPECT_EQ(level().baseReward(), 1400);
     frames(30);
     const float x0 = car().position().x;
     pm().moveOxRight();
@@ -329,19 +329,20 @@ TEST_F(DriveTest, ParallaxLayersWrapHalfALayerEarly) {
     loadGround("level_1_1");
     auto* layer = scene().find("Hills")->getComponent<game::ParallaxEffect>();
     auto& camera = *object("/Main Camera");
-    ASSERT_GT(layer->length, 0);
+    ASSERT_GT(layer->layerLength(), 0);
     layer->Effect = 0.5f;
-    layer->startpos = 0;
-    const float length = layer->length;
-    // temp = cx × 0.5 must pass startpos + length/2.
-    camera.setPosition({length + 0.2f, 0, -10});
+    const float base = layer->baseX();  // where the layer stood when it was made
+    const float length = layer->layerLength();
+    // temp = cx × 0.5 must pass baseX + length/2.
+    camera.setPosition({2 * base + length + 0.2f, 0, -10});
     scene().findComponent<game::Camera>()->setEnabled(false);  // hold the camera where the test puts it
     runtime->frame(0.02);
-    EXPECT_FLOAT_EQ(layer->startpos, length);
-    EXPECT_NEAR(scene().find("Hills")->position().x, 0 + (length + 0.2f) * 0.5f, 1e-3) << "placed before the wrap";
-    camera.setPosition({-length - 0.2f, 0, -10});
+    EXPECT_FLOAT_EQ(layer->baseX(), base + length);
+    EXPECT_NEAR(scene().find("Hills")->position().x, base + (2 * base + length + 0.2f) * 0.5f, 1e-3)
+        << "placed before the wrap";
+    camera.setPosition({2 * base - length - 0.2f, 0, -10});
     runtime->frame(0.02);
-    EXPECT_FLOAT_EQ(layer->startpos, 0) << "the other way";
+    EXPECT_FLOAT_EQ(layer->baseX(), base) << "the other way";
 }
 
 TEST_F(DriveTest, ASlowMotionZoneWorksOnce) {

@@ -66,8 +66,8 @@ TEST_P(EndPanel, NamesTheReasonBelowTheHeadlineAndOffersRetry) {
     frames(1);
     c.endIt(pm(), level());
     // Dry tanks end the attempt once the car is at rest, the others at once.
-    ASSERT_LT(framesUntil([&] { return level().reason != game::EndReason::None; }, 600), 600);
-    EXPECT_EQ(game::endReasonName(level().reason), std::string(c.reason));
+    ASSERT_LT(framesUntil([&] { return level().endReason() != game::EndReason::None; }, 600), 600);
+    EXPECT_EQ(game::endReasonName(level().endReason()), std::string(c.reason));
     const int before = sounds();
     ASSERT_LT(framesUntil([&] { return object("/Screen/EndMenu")->activeSelf(); }, 400), 400);
     EXPECT_EQ(text("/Screen/EndMenu/Title"), c.title);

@@ -14,6 +14,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "platform/runner/inspect.h"
 #include "support/level_fixture.h"
 #include "ui/garage_ui.h"
 
@@ -296,7 +297,7 @@ TEST_F(GarageTest, AFreshRecordShowsFiftyDollarsTheFirstTiersTheBasePricesAndNoP
 
 TEST_F(GarageTest, ThePickupLevelsShowSevenTimesThePrices) {
     open(recordWith(4, 50));
-    EXPECT_EQ(garage().current_car, 1);
+    EXPECT_EQ(garage().currentCar(), 1);
     for (const char* upgrade : {"Motor", "Wheels", "GearBox", "Bullet", "Armor"}) EXPECT_EQ(priceOf(upgrade), "700 $");
     EXPECT_EQ(priceOf("Fuel"), "350 $");
     EXPECT_EQ(priceOf("TurboFuel"), "350 $");
@@ -332,7 +333,7 @@ TEST_F(GarageTest, TheAdvertLabelShowsTheAdvertAmountOfTheLevelPlayStarts) {
 
 TEST_F(GarageTest, AtLevelNineTheRoverIsSoldAtThirteenTimesTheBasePrice) {
     open(recordWith(9, 50, {{1, 0, 3000}, {2, 0, 2000}}));
-    EXPECT_EQ(garage().current_car, 2);
+    EXPECT_EQ(garage().currentCar(), 2);
     EXPECT_EQ(tierOf("Motor"), "ui/tiers/lvl_3_5.svg") << "the rover's own row";
     EXPECT_EQ(priceOf("Motor"), "3900 $");
     EXPECT_EQ(priceOf("Fuel"), "650 $");
@@ -360,9 +361,27 @@ TEST_F(GarageTest, ACarRowsPriceFactorSetsItsPrices) {
     EXPECT_EQ(store().car[2][0], 1500);
 }
 
+// Reports name the parts the garage found on each model under the model's own field, and the car on sale.
+TEST_F(GarageTest, ReportsNameThePartsFoundOnEachModelAndTheCarOnSale) {
+    open(recordWith(4, 50));
+    struct Model {
+        const char* prefix;  // the reported fields' prefix
+        const char* path;
+    };
+    const char* const fields[] = {"armor_0", "armor_1", "armor_2", "turbo", "weapon", "cutter"};
+    for (const auto& m : {Model{"Retro_", kRetro}, Model{"Pickup_", kPickup}})
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            const std::string field = std::string("GarageUI.") + m.prefix + fields[i];
+            EXPECT_EQ(cr::readField(*runtime, field), std::string(m.path) + "/" + kParts[i]) << field;
+        }
+    EXPECT_EQ(cr::readField(*runtime, "GarageUI.current_car"), garage().currentCar());
+    EXPECT_EQ(garage().currentCar(), 1);
+    EXPECT_EQ(cr::readField(*runtime, "GarageUI.save"), garage().object().path()) << "the store on its own object";
+}
+
 TEST_F(GarageTest, BelowLevelOneTheRetroIsShownAndTheAdvertLabelIsLeftAlone) {
     open(recordWith(0, 50, {{1, 0, 3000}, {1, 7, 20}}));
-    EXPECT_EQ(garage().current_car, 0);
+    EXPECT_EQ(garage().currentCar(), 0);
     EXPECT_EQ(priceOf("Motor"), "100 $");
     object("/Screen/TopBar/Advert/Ads")->getComponent<cr::Text>()->setText("as before");
     frames(1);

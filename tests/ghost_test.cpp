@@ -282,7 +282,7 @@ TEST_F(GhostTest, TheMarkerStandsOnTheGroundAtTheBestDistanceOfAnUnfinishedLevel
         EXPECT_EQ(decals().size(), c.shown ? 1u : 0u);
         EXPECT_EQ(level().ghost(), nullptr);
         if (!marker) continue;
-        const float x = level().CarX + c.record->bestProgress * (level().EndOfLevelX - level().CarX);
+        const float x = level().startX() + c.record->bestProgress * (level().fullBarX() - level().startX());
         EXPECT_NEAR(marker->position.x, x, 1e-4);
         EXPECT_NEAR(marker->position.y, groundAt(json, x), 1e-4);
         EXPECT_GT(marker->position.y, 0.1f) << "the fixture puts it on the hump's slope";

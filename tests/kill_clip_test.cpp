@@ -32,7 +32,7 @@ struct Actor {
 template <class T>
 std::vector<const cr::AudioSource*> murdersOf(const cr::Scene& scene) {
     std::vector<const cr::AudioSource*> out;
-    for (const T* actor : scene.findComponents<T>()) out.push_back(actor->Murder.get());
+    for (const T* actor : scene.findComponents<T>()) out.push_back(actor->killSound().get());
     return out;
 }
 
@@ -125,8 +125,8 @@ TEST_F(KillClipTest, AliensAlsoGetTheirShotSoundSilentUntilPlayed) {
         SCOPED_TRACE(actor->name);
         loadCopies({actor, "", {}});
         std::vector<const cr::AudioSource*> shots;
-        for (const auto* a : scene().findComponents<game::Alien_0>()) shots.push_back(a->Shot_Souse.get());
-        for (const auto* a : scene().findComponents<game::Alien_1>()) shots.push_back(a->Shot_Souse.get());
+        for (const auto* a : scene().findComponents<game::Alien_0>()) shots.push_back(a->shotSound().get());
+        for (const auto* a : scene().findComponents<game::Alien_1>()) shots.push_back(a->shotSound().get());
         ASSERT_EQ(shots.size(), static_cast<size_t>(kCopies));
         for (const cr::AudioSource* shot : shots) {
             ASSERT_NE(shot, nullptr);

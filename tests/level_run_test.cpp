@@ -30,18 +30,18 @@ protected:
 TEST_F(LevelRunTest, ProgressOnlyGrowsAndIsFullEightUnitsBeforeTheFinish) {
     loadLevel("level_1_1");
     const float finishX = scene().findWithTag("End of level")->position().x;
-    EXPECT_EQ(level().money, 200);
-    EXPECT_FLOAT_EQ(level().EndOfLevelX, finishX - 8);
-    placeCar(level().CarX + 0.5f * (level().EndOfLevelX - level().CarX), 3);
+    EXPECT_EQ(level().baseReward(), 200);
+    EXPECT_FLOAT_EQ(level().fullBarX(), finishX - 8);
+    placeCar(level().startX() + 0.5f * (level().fullBarX() - level().startX()), 3);
     frames(1);
     EXPECT_NEAR(bar(), 0.5f, 0.02f);
-    placeCar(level().CarX - 3, 3);  // back behind the start
+    placeCar(level().startX() - 3, 3);  // back behind the start
     frames(1);
     EXPECT_NEAR(bar(), 0.5f, 0.02f) << "the bar never falls";
     placeCar(finishX - 5, 3);
     frames(1);
     EXPECT_EQ(bar(), 1);
-    EXPECT_FALSE(level().end) << "full progress alone does not end the level";
+    EXPECT_FALSE(level().ended()) << "full progress alone does not end the level";
 }
 
 // Dry tanks end the attempt once the car has come to rest (a second below 0.3 m/s), not at once.
@@ -51,12 +51,12 @@ TEST_F(LevelRunTest, AnEmptyTankEndsTheAttemptOnlyWhenTheTurboTankIsEmptyTooAndT
     pm().Fuel = 0;
     pm().TurboFuel = 30;
     frames(120);
-    EXPECT_FALSE(level().end);
+    EXPECT_FALSE(level().ended());
     pm().TurboFuel = -0.05f;
     frames(30);
-    EXPECT_FALSE(level().end) << "at rest for less than a second";
-    EXPECT_LT(framesUntil([&] { return level().end; }, 60), 60);
-    EXPECT_EQ(level().reason, game::EndReason::OutOfFuel);
+    EXPECT_FALSE(level().ended()) << "at rest for less than a second";
+    EXPECT_LT(framesUntil([&] { return level().ended(); }, 60), 60);
+    EXPECT_EQ(level().endReason(), game::EndReason::OutOfFuel);
 }
 
 TEST_F(LevelRunTest, AFailureInTheSameFrameAsTheFinishEndsAsAFailureAndOnlyOnce) {
@@ -78,8 +78,8 @@ TEST_F(LevelRunTest, TheSettlementWaitsThreeSecondsOfGameTimeAndStandsStillWhile
     setBar(0.5f);
     pm().car_broken = true;  // ends at once
     frames(1);
-    ASSERT_TRUE(level().end);
-    EXPECT_EQ(level().reason, game::EndReason::Wrecked);
+    ASSERT_TRUE(level().ended());
+    EXPECT_EQ(level().endReason(), game::EndReason::Wrecked);
     level().Pause();
     frames(600);
     EXPECT_FALSE(object("/Screen/EndMenu")->activeSelf());
@@ -92,7 +92,7 @@ TEST_F(LevelRunTest, TheSettlementWaitsThreeSecondsOfGameTimeAndStandsStillWhile
 
 TEST_F(LevelRunTest, AFailureAtThreeQuartersOfLevelOneTwoPays262) {
     loadLevelAs("level_1_2", "level_1_1");
-    EXPECT_EQ(level().money, 350);
+    EXPECT_EQ(level().baseReward(), 350);
     setBar(0.75f);
     failNow();
     ASSERT_LT(untilSettled(), 400);
@@ -231,7 +231,7 @@ TEST_F(LevelRunTest, TheLevelMusicIsNeverTheFirstClip) {
         config.seed = seed;
         runtime = makeRuntime(config);
         loadLevel("level_1_1");
-        auto* music = level().music.get();
+        auto* music = level().musicSource().get();
         ASSERT_NE(music, nullptr);
         EXPECT_NE(music->clip.name, "music_0.wav");
         EXPECT_TRUE(music->loop);
@@ -259,12 +259,12 @@ TEST_F(LevelRunTest, EveryLevelSceneLoadsWithItsCarFinishAndReward) {
         EXPECT_EQ(car().getComponent<cr::SpriteRenderer>()->sprite.name, l.body);
         const float reward = l.reward >= 0 ? l.reward : game::levelTable(*runtime).byScene(l.scene)->reward;
         EXPECT_GT(reward, 0) << "world 3 pays too";
-        EXPECT_EQ(level().money, reward);
-        EXPECT_GT(level().EndOfLevelX, level().CarX + 100);
+        EXPECT_EQ(level().baseReward(), reward);
+        EXPECT_GT(level().fullBarX(), level().startX() + 100);
         EXPECT_EQ(pm().cam.get(), object("/Main Camera"));
         EXPECT_NE(pm().TextBullet.get(), nullptr);
         frames(30);
-        EXPECT_FALSE(level().end) << "the car stands on the ground at the start";
+        EXPECT_FALSE(level().ended()) << "the car stands on the ground at the start";
         EXPECT_EQ(pm().Armor, 5) << "every car starts on the default record's armour";
     }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "actors/alien_0.h"
+#include "actors/alien_1.h"
 #include "actors/barrel_explosion.h"
 #include "actors/beam.h"
 #include "actors/box.h"
@@ -16,6 +18,8 @@
 #include "platform/physics/collider.h"
 #include "platform/render/animator.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/runner/inspect.h"
+#include "platform/runner/script.h"
 #include "support/level_fixture.h"
 #include "support/target_probes.h"
 
@@ -149,15 +153,13 @@ TEST_F(PropsTest, CratesAndBeamsSleepUntilTheCarIsStrictlyNearThenStandAndFreeze
         frames(1);
         ASSERT_EQ(car().position().x, carX);
         cr::GameObject& main = at("/P");
-        auto pieces = isCrate ? comp<Box>("/P").Pieces : comp<Beam>("/P").Pieces;
-        auto& fj = isCrate ? comp<Box>("/P").FJ : comp<Beam>("/P").FJ;
-        auto& checkPlayer = isCrate ? comp<Box>("/P").CheckPlayer : comp<Beam>("/P").CheckPlayer;
-        auto& destory = isCrate ? comp<Box>("/P").Destory : comp<Beam>("/P").Destory;
-        auto& distance = isCrate ? comp<Box>("/P").Distance : comp<Beam>("/P").Distance;
-        auto& check = isCrate ? comp<Box>("/P").Check : comp<Beam>("/P").Check;
+        game::Breakable& prop = isCrate ? static_cast<game::Breakable&>(comp<Box>("/P")) : comp<Beam>("/P");
+        auto pieces = prop.Pieces;
+        auto& fj = prop.pieceWelds();
+        auto& distance = prop.Distance;
         ASSERT_EQ(pieces.size(), 4u);
         EXPECT_EQ(welds(fj), 4);
-        EXPECT_FALSE(checkPlayer);
+        EXPECT_FALSE(prop.awake());
         EXPECT_TRUE(allSimulated(main, pieces, false));
         EXPECT_FLOAT_EQ(main.position().y, isCrate ? kCrateClearance : kBeamClearance) << "hangs where it was put";
 
@@ -170,15 +172,15 @@ TEST_F(PropsTest, CratesAndBeamsSleepUntilTheCarIsStrictlyNearThenStandAndFreeze
         ASSERT_LT(x - std::nextafter(edge, 100.0f), carX);
         distance = edge;
         frames(1);
-        EXPECT_FALSE(checkPlayer);
+        EXPECT_FALSE(prop.awake());
         distance = std::nextafter(edge, 100.0f);
         frames(1);
-        EXPECT_TRUE(checkPlayer);
+        EXPECT_TRUE(prop.awake());
         EXPECT_TRUE(allSimulated(main, pieces, true));
 
         // Standing alone, it settles on the ground and holds together.
         frames(180);
-        EXPECT_TRUE(check);
+        EXPECT_TRUE(prop.intact());
         EXPECT_EQ(welds(fj), 4);
         EXPECT_NEAR(main.position().y, isCrate ? 0.5f : 0.15f, 0.03f) << "rests on the ground";
         EXPECT_TRUE(allOnLayer(main, pieces, 11));
@@ -187,12 +189,12 @@ TEST_F(PropsTest, CratesAndBeamsSleepUntilTheCarIsStrictlyNearThenStandAndFreeze
         // Left behind: just short of L past it nothing changes, beyond L everything freezes.
         placeCar(main.position().x + c.leftBehind - 0.3f, 1.5f);
         frames(2);
-        EXPECT_FALSE(destory);
+        EXPECT_FALSE(prop.leftBehind());
         placeCar(main.position().x + c.leftBehind + 0.3f, 1.5f);
         frames(1);
-        EXPECT_TRUE(destory);
+        EXPECT_TRUE(prop.leftBehind());
         EXPECT_TRUE(allSimulated(main, pieces, false));
-        EXPECT_TRUE(check);
+        EXPECT_TRUE(prop.intact());
     }
 }
 
@@ -212,33 +214,33 @@ TEST_F(PropsTest, CratesWokenOnTheHillsSettleWithoutBursting) {
     frames(240);
     for (size_t i = 0; i < xs.size(); ++i) {
         auto& box = comp<Box>("/C" + std::to_string(i));
-        EXPECT_TRUE(box.CheckPlayer);
-        EXPECT_TRUE(box.Check) << "the crate at " << xs[i] << " burst by itself";
-        EXPECT_EQ(welds(box.FJ), 4);
+        EXPECT_TRUE(box.awake());
+        EXPECT_TRUE(box.intact()) << "the crate at " << xs[i] << " burst by itself";
+        EXPECT_EQ(welds(box.pieceWelds()), 4);
     }
 }
 
 TEST_F(PropsTest, TheCarDrivingIntoACrateBurstsItAndThePiecesSettleOnTheDebrisLayerASecondLater) {
     loadWith(crate("C", 28));
     auto& box = comp<Box>("/C");
-    const std::string clip = box.Murder->clip.name;
+    const std::string clip = box.killSound()->clip.name;
     // From the start line under its own power.
-    ASSERT_LT(DRIVE_UNTIL(!box.Check, 900), 900) << "the car never burst it; car at " << car().position().x
+    ASSERT_LT(DRIVE_UNTIL(!box.intact(), 900), 900) << "the car never burst it; car at " << car().position().x
                                                  << " crate at " << at("/C").position().x;
     EXPECT_GT(body().velocity().x, 2) << "a hit at speed";
-    EXPECT_TRUE(box.CheckPlayer);
-    EXPECT_EQ(welds(box.FJ), 0) << "every weld is gone";
-    EXPECT_FALSE(box.TriggerCutter);
+    EXPECT_TRUE(box.awake());
+    EXPECT_EQ(welds(box.pieceWelds()), 0) << "every weld is gone";
+    EXPECT_FALSE(box.cutterTouched());
     EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
     EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
-    EXPECT_TRUE(box.Murder->isPlaying());
-    EXPECT_EQ(box.Murder->clip.name, clip) << "the clip drawn at start-up";
+    EXPECT_TRUE(box.killSound()->isPlaying());
+    EXPECT_EQ(box.killSound()->clip.name, clip) << "the clip drawn at start-up";
     EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(54);  // 0.9 s
     EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(9);  // 1.05 s
     EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 13));
-    EXPECT_FALSE(box.Check);
+    EXPECT_FALSE(box.intact());
     for (const auto& p : box.Pieces) EXPECT_TRUE(p->getComponent<cr::RigidBody>()->isSimulated());
     frames(60);
     EXPECT_GT(car().position().x, 30) << "the car drives on through the pieces";
@@ -249,11 +251,11 @@ TEST_F(PropsTest, TheCutterBurstsACrateAndItsPiecesReachTheDebrisLayerAfterAFift
     ASSERT_TRUE(objectAt(scene(), "/Car/Armor_0/Cutter").activeInHierarchy());
     placeCar(22, 0.95f);
     auto& box = comp<Box>("/C");
-    ASSERT_LT(DRIVE_UNTIL(box.TriggerCutter, 300), 300) << "the blade never reached it";
+    ASSERT_LT(DRIVE_UNTIL(box.cutterTouched(), 300), 300) << "the blade never reached it";
     pm().stopOxRight();
-    EXPECT_FALSE(box.Check);
-    EXPECT_EQ(welds(box.FJ), 0);
-    EXPECT_TRUE(box.Murder->isPlaying());
+    EXPECT_FALSE(box.intact());
+    EXPECT_EQ(welds(box.pieceWelds()), 0);
+    EXPECT_TRUE(box.killSound()->isPlaying());
     EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
     EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
     frames(9);  // 0.15 s
@@ -270,17 +272,17 @@ TEST_F(PropsTest, ACutAfterABreakRunsTheBreakAgainWithTheShortWaitAndAnEmptyCrat
     auto& cutter = at("/Car/Armor_0");  // any object tagged "Cutter" will do; the blade is hidden without armour
     cutter.setTag("Cutter");
     // Broken by force first: the long wait.
-    box.FJ[0]->remove();
+    box.pieceWelds()[0]->remove();
     frames(1);
-    ASSERT_FALSE(box.Check);
+    ASSERT_FALSE(box.intact());
     frames(66);  // 1.1 s
     ASSERT_TRUE(allOnLayer(at("/C"), box.Pieces, 13));
     // Back on the props layer by hand and quiet, then cut: the sound again, and the debris layer 0.2 s on.
-    box.Murder->stop();
+    box.killSound()->stop();
     breakableLayer(at("/C"), box.Pieces, 11);
     box.onTriggerBegin(cutter);
-    EXPECT_TRUE(box.TriggerCutter);
-    EXPECT_TRUE(box.Murder->isPlaying());
+    EXPECT_TRUE(box.cutterTouched());
+    EXPECT_TRUE(box.killSound()->isPlaying());
     frames(9);
     EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(6);
@@ -288,12 +290,12 @@ TEST_F(PropsTest, ACutAfterABreakRunsTheBreakAgainWithTheShortWaitAndAnEmptyCrat
 
     // No pieces, no welds: force cannot break it, the cutter can.
     auto& empty = comp<Box>("/Empty");
-    EXPECT_TRUE(empty.FJ.empty());
+    EXPECT_TRUE(empty.pieceWelds().empty());
     frames(30);
-    EXPECT_TRUE(empty.Check);
+    EXPECT_TRUE(empty.intact());
     empty.onTriggerBegin(cutter);
-    EXPECT_FALSE(empty.Check);
-    EXPECT_TRUE(empty.Murder->isPlaying());
+    EXPECT_FALSE(empty.intact());
+    EXPECT_TRUE(empty.killSound()->isPlaying());
     EXPECT_FALSE(at("/Empty").getComponent<cr::SpriteRenderer>()->enabled());
     EXPECT_TRUE(at("/Empty").getComponent<cr::BoxCollider>()->isTrigger);
 }
@@ -303,19 +305,19 @@ TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
     placeCar(20, 0.95f);
     frames(30);
     auto& b = comp<Beam>("/B");
-    ASSERT_TRUE(b.CheckPlayer);
+    ASSERT_TRUE(b.awake());
     // Touched by the blade's trigger alone: nothing happens.
     b.onTriggerBegin(at("/Car/Armor_0/Cutter"));
     frames(2);
-    EXPECT_TRUE(b.Check);
-    EXPECT_EQ(welds(b.FJ), 4);
+    EXPECT_TRUE(b.intact());
+    EXPECT_EQ(welds(b.pieceWelds()), 4);
     // Two welds giving way in one frame: one break, one sound, the debris layer a second later.
-    b.FJ[1]->remove();
-    b.FJ[2]->remove();
+    b.pieceWelds()[1]->remove();
+    b.pieceWelds()[2]->remove();
     frames(1);
-    EXPECT_FALSE(b.Check);
-    EXPECT_EQ(welds(b.FJ), 0);
-    EXPECT_TRUE(b.Murder->isPlaying());
+    EXPECT_FALSE(b.intact());
+    EXPECT_EQ(welds(b.pieceWelds()), 0);
+    EXPECT_TRUE(b.killSound()->isPlaying());
     EXPECT_TRUE(at("/B").getComponent<cr::CapsuleCollider>()->isTrigger);
     EXPECT_FALSE(at("/B").getComponent<cr::SpriteRenderer>()->enabled());
     frames(54);
@@ -341,27 +343,27 @@ TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrAStrikerHitsItAndNotForOtherBloc
         auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
         auto& animator = comp<cr::Animator>("/Barrel/Drum/anim");
         EXPECT_EQ(comp<cr::SpriteRenderer>("/Barrel/Drum/anim").renderingLayerMask, 100u);
-        ASSERT_TRUE(barrelC.Sound);
-        EXPECT_EQ(barrelC.Sound->clip.name, "explosion.wav");
-        EXPECT_FALSE(barrelC.Sound->loop);
+        ASSERT_TRUE(barrelC.explosionSound());
+        EXPECT_EQ(barrelC.explosionSound()->clip.name, "explosion.wav");
+        EXPECT_FALSE(barrelC.explosionSound()->loop);
         EXPECT_FALSE(animator.enabled());
         if (byCar) {
             placeCar(22, 0.95f);
             launchCar(7);
-            DRIVE_UNTIL(!barrelC.check, 120);
+            DRIVE_UNTIL(!barrelC.intact(), 120);
         } else {
-            framesUntil([&] { return !barrelC.check; }, 120);
+            framesUntil([&] { return !barrelC.intact(); }, 120);
         }
         if (!c.explodes) {
-            EXPECT_TRUE(barrelC.check);
-            EXPECT_FALSE(barrelC.Sound->isPlaying());
+            EXPECT_TRUE(barrelC.intact());
+            EXPECT_FALSE(barrelC.explosionSound()->isPlaying());
             EXPECT_FALSE(animator.enabled());
             EXPECT_TRUE(drum.getComponent<cr::SpriteRenderer>()->enabled());
             EXPECT_NEAR(at("/S").position().y, 1.2f, 0.05f) << "the block came to rest on the drum";
             continue;
         }
-        ASSERT_FALSE(barrelC.check);
-        EXPECT_TRUE(barrelC.Sound->isPlaying());
+        ASSERT_FALSE(barrelC.intact());
+        EXPECT_TRUE(barrelC.explosionSound()->isPlaying());
         EXPECT_TRUE(animator.enabled());
         EXPECT_FALSE(drum.getComponent<cr::SpriteRenderer>()->enabled());
         EXPECT_FALSE(drum.getComponent<cr::BoxCollider>()->isTrigger) << "its collider stays";
@@ -384,8 +386,8 @@ TEST_F(PropsTest, ASecondStrikeAfterTheExplosionDoesNothing) {
              probe("Near", true, 11));
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
     auto& animator = comp<cr::Animator>("/Barrel/Drum/anim");
-    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 120), 120);
-    barrelC.Sound->stop();
+    ASSERT_LT(framesUntil([&] { return !barrelC.intact(); }, 120), 120);
+    barrelC.explosionSound()->stop();
     animator.setEnabled(false);
     at("/S").setPosition({15, 0.3f, 0});  // the first block out of the way
     // A second block lands on the (now debris-layer, still solid for props) drum; a probe waits beside it.
@@ -395,7 +397,7 @@ TEST_F(PropsTest, ASecondStrikeAfterTheExplosionDoesNothing) {
     drop("/S2", d.x, d.y + 1.5f);
     frames(60);
     EXPECT_NEAR(at("/S2").position().y, d.y + 0.7f, 0.1f) << "the block struck the drum and rests on it";
-    EXPECT_FALSE(barrelC.Sound->isPlaying());
+    EXPECT_FALSE(barrelC.explosionSound()->isPlaying());
     EXPECT_FALSE(animator.enabled());
     EXPECT_EQ(bodyAt("/Near").velocity().x, 0) << "no second blast";
 }
@@ -424,7 +426,7 @@ TEST_F(PropsTest, TheBlastPushesLoosePartsOnItsLayersAwayFromItsCentre) {
     frames(3);
     for (const auto& c : cases) ASSERT_EQ(bodyAt("/" + c.name).velocity().x, 0) << c.name << " moved early";
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
-    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
+    ASSERT_LT(framesUntil([&] { return !barrelC.intact(); }, 60), 60);
     frames(3);  // the force acts during the next step
     const float dt = runtime->time().fixedDeltaTime;
     for (const auto& c : cases) {
@@ -443,14 +445,14 @@ TEST_F(PropsTest, ABlastBurstsANearbyCrate) {
     placeCar(20, 0.95f);
     frames(60);
     auto& box = comp<Box>("/Near");
-    ASSERT_TRUE(box.CheckPlayer);
-    ASSERT_TRUE(box.Check);
-    ASSERT_EQ(welds(box.FJ), 4);
+    ASSERT_TRUE(box.awake());
+    ASSERT_TRUE(box.intact());
+    ASSERT_EQ(welds(box.pieceWelds()), 4);
     const auto d = at("/Barrel/Drum").position();
     drop("/S", d.x, d.y + 1.5f);
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
-    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
-    EXPECT_LT(framesUntil([&] { return !box.Check; }, 10), 10) << "the blast broke no weld";
+    ASSERT_LT(framesUntil([&] { return !barrelC.intact(); }, 60), 60);
+    EXPECT_LT(framesUntil([&] { return !box.intact(); }, 10), 10) << "the blast broke no weld";
     EXPECT_GT(box.Pieces[1]->position().x, 29.6f) << "pieces fly away from the barrel";
 }
 
@@ -459,10 +461,96 @@ TEST_F(PropsTest, ACratePushedIntoABarrelSetsItOff) {
     placeCar(20, 0.95f);
     frames(60);
     auto& barrelC = comp<BarrelExplosion>("/Barrel/Drum");
-    ASSERT_TRUE(barrelC.check);
+    ASSERT_TRUE(barrelC.intact());
     bodyAt("/C").setVelocity({3, 0});
     for (const auto& p : comp<Box>("/C").Pieces) p->getComponent<cr::RigidBody>()->setVelocity({3, 0});
-    EXPECT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60);
+    EXPECT_LT(framesUntil([&] { return !barrelC.intact(); }, 60), 60);
+}
+
+// ---- what the actors fill in themselves ----
+
+// An object reference and a component reference as reports write them: the object's path, or null.
+nlohmann::json pathOf(const cr::ObjectRef& o) { return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr); }
+template <class T>
+nlohmann::json pathOf(const cr::Ref<T>& c) {
+    return c ? nlohmann::json(c->object().path()) : nlohmann::json(nullptr);
+}
+
+// Reports and scripts read this state by its own name, game code and tests through the accessors: the two
+// must name the same member at every moment, and no script may write it.
+TEST_F(PropsTest, WhatTheActorsFillThemselvesIsReportedAsTheirAccessorsReadItAndNoScriptSetsIt) {
+    loadWith(beam("B", 14) + crate("C", 28) + barrel("X", 45) + use("walker", "W", 50, 0.95f) +
+             use("soldier", "S", 60, 0.95f));
+    auto& box = comp<Box>("/C");
+    auto& beamC = comp<Beam>("/B");
+    auto& barrelC = comp<BarrelExplosion>("/X/Drum");
+    auto& walker = comp<game::Alien_0>("/W");
+    auto& soldier = comp<game::Alien_1>("/S/Alien_1");
+    struct Reported {
+        const char* spec;                      // OBJECT/TYPE.FIELD, as reports and scripts name it
+        std::function<nlohmann::json()> read;  // the same state through the accessor
+    };
+    const std::vector<Reported> table = {
+        {"/C/Box.Player", [&] { return pathOf(box.car()); }},
+        {"/C/Box.Check", [&] { return nlohmann::json(box.intact()); }},
+        {"/C/Box.CheckPlayer", [&] { return nlohmann::json(box.awake()); }},
+        {"/C/Box.Destory", [&] { return nlohmann::json(box.leftBehind()); }},
+        {"/C/Box.TriggerCutter", [&] { return nlohmann::json(box.cutterTouched()); }},
+        {"/C/Box.Murder", [&] { return pathOf(box.killSound()); }},
+        {"/B/Beam.Check", [&] { return nlohmann::json(beamC.intact()); }},
+        {"/B/Beam.CheckPlayer", [&] { return nlohmann::json(beamC.awake()); }},
+        {"/B/Beam.Destory", [&] { return nlohmann::json(beamC.leftBehind()); }},
+        {"/X/Drum/BarrelExplosion.check", [&] { return nlohmann::json(barrelC.intact()); }},
+        {"/X/Drum/BarrelExplosion.Sound", [&] { return pathOf(barrelC.explosionSound()); }},
+        {"/W/Alien_0.check", [&] { return nlohmann::json(walker.alive()); }},
+        {"/W/Alien_0.checkTrigger", [&] { return nlohmann::json(!walker.wasCut()); }},
+        {"/W/Alien_0.CheckPlayer", [&] { return nlohmann::json(walker.awake()); }},
+        {"/W/Alien_0.Destory", [&] { return nlohmann::json(walker.leftBehind()); }},
+        {"/W/Alien_0.motorspeed.motorSpeed", [&] { return nlohmann::json(walker.walkMotor().motorSpeed); }},
+        {"/W/Alien_0.Shot_Souse", [&] { return pathOf(walker.shotSound()); }},
+        {"/S/Alien_1/Alien_1.check", [&] { return nlohmann::json(soldier.alive()); }},
+        {"/S/Alien_1/Alien_1.checkTrigger", [&] { return nlohmann::json(!soldier.wasCut()); }},
+        {"/S/Alien_1/Alien_1.HJthigh_R", [&] { return pathOf(soldier.rightThighHinge()); }},
+        {"/S/Alien_1/Alien_1.thigh_L_L_L", [&] { return pathOf(soldier.leftBoot()); }},
+        {"/S/Alien_1/Alien_1.rb", [&] { return pathOf(soldier.torso()); }},
+        {"LevelUI.end", [&] { return nlohmann::json(level().ended()); }},
+        {"LevelUI.CarX", [&] { return nlohmann::json(level().startX()); }},
+        {"LevelUI.EndOfLevelX", [&] { return nlohmann::json(level().fullBarX()); }},
+        {"LevelUI.money", [&] { return nlohmann::json(level().baseReward()); }},
+        {"LevelUI.music", [&] { return pathOf(level().musicSource()); }},
+    };
+    const auto expectAgreed = [&](const char* moment) {
+        SCOPED_TRACE(moment);
+        for (const auto& r : table) EXPECT_EQ(cr::readField(*runtime, r.spec), r.read()) << r.spec;
+    };
+    cr::GameObject& cutter = at("/Car/Armor_0");  // any object tagged "Cutter" will do
+    cutter.setTag("Cutter");
+    // The car short of the crate, within reach of it, past it; then the cutter on the crate and both aliens.
+    placeCar(7, 0.95f);
+    frames(2);
+    expectAgreed("the car at the start");
+    placeCar(20, 0.95f);
+    frames(2);
+    expectAgreed("the crate within reach");
+    placeCar(37.5f, 0.95f);
+    frames(2);
+    expectAgreed("the car past the crate and the beam");
+    ASSERT_TRUE(box.awake() && box.leftBehind() && box.intact()) << "the moments the table is meant to tell apart";
+    box.onTriggerBegin(cutter);
+    walker.onTriggerBegin(cutter);
+    soldier.onTriggerBegin(cutter);
+    frames(1);
+    expectAgreed("after the cuts");
+    ASSERT_TRUE(!box.intact() && box.cutterTouched() && walker.wasCut() && soldier.wasCut());
+
+    for (const auto& r : table) {
+        try {
+            cr::writeField(*runtime, r.spec, cr::readField(*runtime, r.spec));
+            ADD_FAILURE() << r.spec << " was set by a script";
+        } catch (const cr::ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be set"), std::string::npos) << r.spec << ": " << e.what();
+        }
+    }
 }
 
 }  // namespace

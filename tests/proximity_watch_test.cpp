@@ -54,9 +54,9 @@ TEST_F(ProximityWatchTest, ActorsAheadHoldTheirStepAndWakeOnTheFrameTheirOwnRule
         car().setPosition({x, 4, car().position().z});
         frames(1);
         SCOPED_TRACE("car at " + std::to_string(x));
-        ASSERT_EQ(crate.CheckPlayer, x > crateX - crate.Distance);
-        ASSERT_EQ(beam.CheckPlayer, x > beamX - beam.Distance);
-        ASSERT_EQ(walker.CheckPlayer, x > walkerX - walker.Distance);
+        ASSERT_EQ(crate.awake(), x > crateX - crate.Distance);
+        ASSERT_EQ(beam.awake(), x > beamX - beam.Distance);
+        ASSERT_EQ(walker.awake(), x > walkerX - walker.Distance);
         const bool spawnerGone = scene().findComponent<game::insSoldier>() == nullptr;
         ASSERT_EQ(spawnerGone, x > spawnerX - 25);
         spawned = spawned || spawnerGone;
@@ -74,8 +74,8 @@ TEST_F(ProximityWatchTest, ActorsAlreadyWithinReachAtTheStartKeepTheirStep) {
     loadWith(use("crate", "C", 20, 0.51f) + use("walker", "W", 24, 0.66f));
     EXPECT_FALSE(scene().find("C")->getComponent<game::Box>()->frameStepHeld());
     EXPECT_FALSE(scene().find("W")->getComponent<game::Alien_0>()->frameStepHeld());
-    EXPECT_TRUE(scene().find("C")->getComponent<game::Box>()->CheckPlayer);
-    EXPECT_TRUE(scene().find("W")->getComponent<game::Alien_0>()->CheckPlayer);
+    EXPECT_TRUE(scene().find("C")->getComponent<game::Box>()->awake());
+    EXPECT_TRUE(scene().find("W")->getComponent<game::Alien_0>()->awake());
 }
 
 TEST_F(ProximityWatchTest, WithoutACarEachActorSaysSoAndStaysFrozen) {
@@ -96,9 +96,9 @@ TEST_F(ProximityWatchTest, WithoutACarEachActorSaysSoAndStaysFrozen) {
             << said;
     const auto& crate = *scene().find("C")->getComponent<game::Box>();
     const auto& walker = *scene().find("W")->getComponent<game::Alien_0>();
-    EXPECT_FALSE(crate.CheckPlayer);
-    EXPECT_FALSE(walker.CheckPlayer);
-    EXPECT_FALSE(crate.Player);
+    EXPECT_FALSE(crate.awake());
+    EXPECT_FALSE(walker.awake());
+    EXPECT_FALSE(crate.car());
     EXPECT_FALSE(scene().find("C")->getComponent<cr::RigidBody>()->isSimulated()) << "frozen where the scene put it";
 }
 

@@ -50,11 +50,11 @@ protected:
     }
     // The five limb hinges that keep the soldier alive, by limb name.
     cr::HingeJoint* limbJoint(const std::string& limb) const {
-        if (limb == "head") return a->HJhead.get();
-        if (limb == "elbow_R") return a->HJelbow_R.get();
-        if (limb == "elbow_L") return a->HJelbow_L.get();
-        if (limb == "thigh_L") return a->HJthigh_L.get();
-        return a->HJthigh_R.get();
+        if (limb == "head") return a->headHinge().get();
+        if (limb == "elbow_R") return a->rightElbowHinge().get();
+        if (limb == "elbow_L") return a->leftElbowHinge().get();
+        if (limb == "thigh_L") return a->leftThighHinge().get();
+        return a->rightThighHinge().get();
     }
     cr::GameObject* limb(const std::string& name) { return object("/Soldier/" + name); }
     // A shove the limb hinge cannot hold (about 1500 N over one step).
@@ -65,9 +65,10 @@ protected:
     void expectLimp() {
         EXPECT_EQ(object("/Soldier/Move"), nullptr) << "the walking wheel is destroyed";
         EXPECT_FALSE(a->Move);
-        EXPECT_EQ(a->rb->constraints, cr::BodyConstraints::None);
+        EXPECT_EQ(a->torso()->constraints, cr::BodyConstraints::None);
         EXPECT_FALSE(a->object().getComponent<cr::Animator>()->enabled());
-        for (auto* j : {a->HJhead.get(), a->HJelbow_R.get(), a->HJelbow_L.get(), a->HJthigh_R.get(), a->HJthigh_L.get()})
+        for (auto* j : {a->headHinge().get(), a->rightElbowHinge().get(), a->leftElbowHinge().get(),
+                        a->rightThighHinge().get(), a->leftThighHinge().get()})
             if (j) {
                 EXPECT_FALSE(j->useMotor);
             }
@@ -80,27 +81,28 @@ protected:
 
 TEST_F(RagdollTest, SetUpFindsTheNamedPartsAndHingesThemAtTheTorsoPoints) {
     loadSoldier();
-    EXPECT_EQ(a->Player.get(), &car());
-    EXPECT_EQ(a->rb.get(), a->object().getComponent<cr::RigidBody>());
+    EXPECT_EQ(a->car().get(), &car());
+    EXPECT_EQ(a->torso().get(), a->object().getComponent<cr::RigidBody>());
 
     struct Child { cr::ObjectRef found; const char* path; };
-    for (const auto& c : {Child{a->elbow_R_R, "/Soldier/elbow_R/Alien_0_1"}, Child{a->elbow_L_L, "/Soldier/elbow_L/Alien_0_11"},
-                          Child{a->thigh_L_L, "/Soldier/thigh_L/Alien_0_8"},
-                          Child{a->thigh_L_L_L, "/Soldier/thigh_L/Alien_0_8/Alien_0_9"},
-                          Child{a->thigh_R_R, "/Soldier/thigh_R/Alien_0_3"},
-                          Child{a->thigh_R_R_R, "/Soldier/thigh_R/Alien_0_3/Alien_0_4"}})
+    for (const auto& c : {Child{a->rightForearm(), "/Soldier/elbow_R/Alien_0_1"},
+                          Child{a->leftForearm(), "/Soldier/elbow_L/Alien_0_11"},
+                          Child{a->leftShin(), "/Soldier/thigh_L/Alien_0_8"},
+                          Child{a->leftBoot(), "/Soldier/thigh_L/Alien_0_8/Alien_0_9"},
+                          Child{a->rightShin(), "/Soldier/thigh_R/Alien_0_3"},
+                          Child{a->rightBoot(), "/Soldier/thigh_R/Alien_0_3/Alien_0_4"}})
         EXPECT_EQ(c.found.get(), object(c.path)) << c.path;
 
     const float inf = std::numeric_limits<float>::infinity();
     struct Hinge { cr::HingeJoint* joint; const char* part; cr::Vec2 anchor; float breakForce; cr::JointMotor motor; };
     const cr::JointMotor hold{0, cr::kDefaultHingeMotorTorque};
     const Hinge hinges[] = {
-        {a->HJhead.get(), "head", {0.064f, 0.205f}, a->ForceJoint, hold},
-        {a->HJelbow_R.get(), "elbow_R", {0.051f, 0.105f}, a->ForceJoint, hold},
-        {a->HJelbow_L.get(), "elbow_L", {0.071f, 0.102f}, a->ForceJoint, hold},
-        {a->HJthigh_R.get(), "thigh_R", {0.013f, -0.123f}, a->ForceJoint, hold},
-        {a->HJthigh_L.get(), "thigh_L", {0.041f, -0.135f}, a->ForceJoint, hold},
-        {a->HJMove.get(), "Move", {0, -0.5f}, inf, {600, 600}},
+        {a->headHinge().get(), "head", {0.064f, 0.205f}, a->ForceJoint, hold},
+        {a->rightElbowHinge().get(), "elbow_R", {0.051f, 0.105f}, a->ForceJoint, hold},
+        {a->leftElbowHinge().get(), "elbow_L", {0.071f, 0.102f}, a->ForceJoint, hold},
+        {a->rightThighHinge().get(), "thigh_R", {0.013f, -0.123f}, a->ForceJoint, hold},
+        {a->leftThighHinge().get(), "thigh_L", {0.041f, -0.135f}, a->ForceJoint, hold},
+        {a->walkHinge().get(), "Move", {0, -0.5f}, inf, {600, 600}},
     };
     for (const auto& h : hinges) {
         ASSERT_NE(h.joint, nullptr) << h.part;
@@ -114,13 +116,13 @@ TEST_F(RagdollTest, SetUpFindsTheNamedPartsAndHingesThemAtTheTorsoPoints) {
         EXPECT_EQ(h.joint->motor, h.motor) << h.part;
         EXPECT_TRUE(h.joint->isBuilt()) << h.part;
     }
-    EXPECT_EQ(a->motorspeed, (cr::JointMotor{600, 600}));
-    EXPECT_EQ(a->rb->constraints, cr::BodyConstraints::FreezeRotation);
+    EXPECT_EQ(a->walkMotor(), (cr::JointMotor{600, 600}));
+    EXPECT_EQ(a->torso()->constraints, cr::BodyConstraints::FreezeRotation);
     EXPECT_EQ(layers(), all(10));
 
-    ASSERT_TRUE(a->Murder && a->Shot_Souse);
-    EXPECT_EQ(a->Shot_Souse->clip.name, "shot.wav");
-    for (auto* s : {a->Murder.get(), a->Shot_Souse.get()}) {
+    ASSERT_TRUE(a->killSound() && a->shotSound());
+    EXPECT_EQ(a->shotSound()->clip.name, "shot.wav");
+    for (auto* s : {a->killSound().get(), a->shotSound().get()}) {
         EXPECT_FALSE(s->loop);
         EXPECT_FALSE(s->playOnStart);
         EXPECT_FALSE(s->isPlaying());
@@ -132,14 +134,14 @@ TEST_F(RagdollTest, ItStandsUprightAndWalksTowardsTheCar) {
     loadSoldier();
     const float start = x();
     frames(120);
-    EXPECT_TRUE(a->check);
+    EXPECT_TRUE(a->alive());
     EXPECT_LT(x(), start - 4) << "two seconds of walking towards the car at lower x";
     EXPECT_GT(x(), car().position().x + 2) << "it has not reached the car yet";
     EXPECT_NEAR(a->object().position().y, kStandHeight, 0.02f);
     EXPECT_NEAR(a->object().rotation(), 0, 0.01f);
     EXPECT_NEAR(limb("head")->position().y - a->object().position().y, 0.405f, 0.02f) << "the head stays on the neck";
-    EXPECT_GT(a->thigh_R_R_R->position().y, 0.03f) << "the boots hang clear of the ground";
-    EXPECT_GT(a->thigh_L_L_L->position().y, 0.03f);
+    EXPECT_GT(a->rightBoot()->position().y, 0.03f) << "the boots hang clear of the ground";
+    EXPECT_GT(a->leftBoot()->position().y, 0.03f);
     EXPECT_TRUE(object("/Soldier/Move"));
     EXPECT_EQ(layers(), all(10));
     EXPECT_EQ(a->object().getComponent<cr::Animator>()->currentState(), "Walk");
@@ -147,9 +149,9 @@ TEST_F(RagdollTest, ItStandsUprightAndWalksTowardsTheCar) {
 
 TEST_F(RagdollTest, AStrikeOnTheCarKillsItAndTheCarDrivesThroughTheParts) {
     loadSoldier();
-    ASSERT_LT(framesUntil([&] { return !a->check; }, 400), 400) << "it walks into the resting car";
+    ASSERT_LT(framesUntil([&] { return !a->alive(); }, 400), 400) << "it walks into the resting car";
     EXPECT_EQ(layers(), all(16));
-    EXPECT_TRUE(a->Murder->isPlaying());
+    EXPECT_TRUE(a->killSound()->isPlaying());
     expectLimp();
 
     frames(120);
@@ -173,14 +175,14 @@ TEST_F(RagdollTest, AStrikeOnTheCarKillsItAndTheCarDrivesThroughTheParts) {
     EXPECT_EQ(layers(), all(13));
 
     // Something other than the ground landing on the torso moves the heap back and replays the squeal.
-    a->Murder->stop();
+    a->killSound()->stop();
     auto& drop = scene().createObject("Drop");
     drop.setLayer(11);
     drop.setPosition({a->object().position().x, a->object().position().y + 0.6f, 0});
     drop.addComponent<cr::RigidBody>()->mass = 0.2f;
     drop.addComponent<cr::BoxCollider>()->size = {0.2f, 0.2f};
     ASSERT_LT(framesUntil([&] { return layers() == all(16); }, 60), 60);
-    EXPECT_TRUE(a->Murder->isPlaying());
+    EXPECT_TRUE(a->killSound()->isPlaying());
 }
 
 TEST_F(RagdollTest, ABrokenLimbJointKillsItWithoutASound) {
@@ -189,9 +191,9 @@ TEST_F(RagdollTest, ABrokenLimbJointKillsItWithoutASound) {
         loadSoldier();
         breakLimb(name);
         ASSERT_EQ(limbJoint(name), nullptr) << "the shove broke the hinge";
-        EXPECT_FALSE(a->check);
+        EXPECT_FALSE(a->alive());
         EXPECT_EQ(layers(), all(16));
-        EXPECT_FALSE(a->Murder->isPlaying());
+        EXPECT_FALSE(a->killSound()->isPlaying());
         expectLimp();
     }
 }
@@ -199,16 +201,16 @@ TEST_F(RagdollTest, ABrokenLimbJointKillsItWithoutASound) {
 TEST_F(RagdollTest, TheCuttersTouchCutsItDownWithoutClearingCheck) {
     loadSoldier();
     object("/Car/Armor_0")->setActive(true);  // the blade hangs under the front plate
-    ASSERT_LT(framesUntil([&] { return !a->checkTrigger; }, 400), 400);
-    EXPECT_TRUE(a->check) << "the cut alone does not clear it";
+    ASSERT_LT(framesUntil([&] { return a->wasCut(); }, 400), 400);
+    EXPECT_TRUE(a->alive()) << "the cut alone does not clear it";
     EXPECT_EQ(layers(), all(16));
-    EXPECT_FALSE(a->Murder->isPlaying());
+    EXPECT_FALSE(a->killSound()->isPlaying());
     expectLimp();
 
     frames(20);  // a third of a second
     EXPECT_EQ(layers(), all(13));
     frames(120);
-    EXPECT_FALSE(a->check) << "the torso's fall on the ground still kills it";
+    EXPECT_FALSE(a->alive()) << "the torso's fall on the ground still kills it";
     EXPECT_EQ(layers(), all(13));
 }
 
@@ -225,8 +227,8 @@ TEST_F(RagdollTest, AGunContactSpendsABulletButDoesNotKill) {
         placeCar(x() - 4, 0.95f);
         frames(3);
         EXPECT_EQ(pm().WeaponBullet, c.left);
-        EXPECT_EQ(a->Shot_Souse->isPlaying(), c.shot);
-        EXPECT_EQ(a->check, !c.dead);
+        EXPECT_EQ(a->shotSound()->isPlaying(), c.shot);
+        EXPECT_EQ(a->alive(), !c.dead);
         if (!c.dead) {
             const float before = x();
             frames(30);
@@ -238,7 +240,7 @@ TEST_F(RagdollTest, AGunContactSpendsABulletButDoesNotKill) {
 
 TEST_F(RagdollTest, TheGroupGoesOnlyOnceTheCarIsMoreThanMaxDistPast) {
     loadSoldier();
-    a->rb->setSimulated(false);
+    a->torso()->setSimulated(false);
     a->object().setPosition({20, kStandHeight, 0});
     ASSERT_EQ(a->MaxDist, 15);
     holdCar(35);
@@ -278,9 +280,9 @@ TEST_F(RagdollTest, TheSpawnerDropsOneSoldierOnceTheCarIsNearThenLeaves) {
 
     // Its start-up came before its first frame: a frame without it would have found no joints and killed it.
     frames(1);
-    EXPECT_TRUE(a->check);
-    EXPECT_EQ(a->Player.get(), &car());
-    EXPECT_TRUE(a->HJMove && a->HJhead && a->thigh_R_R_R);
+    EXPECT_TRUE(a->alive());
+    EXPECT_EQ(a->car().get(), &car());
+    EXPECT_TRUE(a->walkHinge() && a->headHinge() && a->rightBoot());
     frames(60);
     EXPECT_LT(x(), 38.5f) << "the copy walks";
 

@@ -87,7 +87,7 @@ TEST_F(WalkerTest, HangsFrozenUntilTheCarIsStrictlyWithinDistanceThenWalksToward
     const float x = walker().position().x;
     ASSERT_EQ(x, 28);
     ASSERT_EQ(car().position().x, x - alien().Distance);
-    EXPECT_FALSE(alien().CheckPlayer);
+    EXPECT_FALSE(alien().awake());
     EXPECT_FALSE(alienBody().isSimulated());
     EXPECT_FALSE(alien().Move->getComponent<cr::RigidBody>()->isSimulated());
     EXPECT_FALSE(walker().getComponent<cr::Animator>()->enabled());
@@ -95,7 +95,7 @@ TEST_F(WalkerTest, HangsFrozenUntilTheCarIsStrictlyWithinDistanceThenWalksToward
     // A hair closer wakes it.
     car().setPosition({std::nextafter(8.0f, 9.0f), car().position().y, car().position().z});
     frames(1);
-    EXPECT_TRUE(alien().CheckPlayer);
+    EXPECT_TRUE(alien().awake());
     EXPECT_TRUE(alienBody().isSimulated());
     for (auto* b : car().getComponentsInChildren<cr::RigidBody>()) b->setSimulated(true);
 
@@ -104,26 +104,26 @@ TEST_F(WalkerTest, HangsFrozenUntilTheCarIsStrictlyWithinDistanceThenWalksToward
     EXPECT_GT(walker().position().x, x - 3.5f) << "and slowly";
     EXPECT_NEAR(walker().position().y, kClearance, 0.05f) << "stands on its walking body";
     EXPECT_NEAR(walker().rotation(), 0, 0.01f) << "upright";
-    EXPECT_TRUE(alien().check);
+    EXPECT_TRUE(alien().alive());
     EXPECT_EQ(joints(), 5);
     EXPECT_TRUE(allOnLayer(0, 10));
     EXPECT_TRUE(walker().getComponent<cr::Animator>()->enabled());
     EXPECT_EQ(walker().getComponent<cr::Animator>()->currentState(), "Walk");
-    EXPECT_EQ(alien().motorspeed.motorSpeed, 600);
-    EXPECT_EQ(alien().motorspeed.maxMotorTorque, 600);
+    EXPECT_EQ(alien().walkMotor().motorSpeed, 600);
+    EXPECT_EQ(alien().walkMotor().maxMotorTorque, 600);
 }
 
 TEST_F(WalkerTest, ACarStrikeKillsItAndItFallsApartOntoTheDeadThenTheDebrisLayer) {
     loadWithWalkers({28});
     placeCar(20, 0.95f);
     frames(30);
-    ASSERT_TRUE(alien().CheckPlayer);
+    ASSERT_TRUE(alien().awake());
     body().setVelocity({7, 0});
     for (auto* w : {car().findChild("Wheel_back"), car().findChild("Wheel_front")})
         w->getComponent<cr::RigidBody>()->setVelocity({7, 0});
-    ASSERT_LT(DRIVE_UNTIL(!alien().check, 120), 120) << "the car never struck it";
+    ASSERT_LT(DRIVE_UNTIL(!alien().alive(), 120), 120) << "the car never struck it";
     EXPECT_TRUE(allOnLayer(0, 16));
-    EXPECT_TRUE(alien().Murder->isPlaying());
+    EXPECT_TRUE(alien().killSound()->isPlaying());
     EXPECT_FALSE(alien().Move) << "the walking body is gone";
     EXPECT_FALSE(anyMotorOn());
     EXPECT_EQ(alienBody().constraints, cr::BodyConstraints::None);
@@ -144,16 +144,16 @@ TEST_F(WalkerTest, AGunContactSpendsOneBulletAndKillsOnTheNextStep) {
     bool shotAtHit = false;
     ASSERT_LT(framesUntil(
                   [&] {
-                      shotAtHit = alien().Shot_Souse->isPlaying();
+                      shotAtHit = alien().shotSound()->isPlaying();
                       return pm().WeaponBullet < 5;
                   },
                   400),
               400);
     EXPECT_EQ(pm().WeaponBullet, 4);
-    EXPECT_TRUE(alien().Shot_Souse->isPlaying() || shotAtHit);
+    EXPECT_TRUE(alien().shotSound()->isPlaying() || shotAtHit);
     EXPECT_FALSE(alien().HJ[0]);
-    framesUntil([&] { return !alien().check; }, 1);
-    EXPECT_FALSE(alien().check);
+    framesUntil([&] { return !alien().alive(); }, 1);
+    EXPECT_FALSE(alien().alive());
     EXPECT_TRUE(allOnLayer(0, 16));
     EXPECT_FALSE(alien().Move);
     frames(120);
@@ -169,16 +169,16 @@ TEST_F(WalkerTest, WithoutBulletsTheGunZoneLeavesTheAlienWholeAndSpendsAndPlaysN
     framesUntil(
         [&] {
             const float ahead = walker().position().x - car().position().x;
-            if (alien().check && ahead > 1.5f && ahead < 6.5f) {
+            if (alien().alive() && ahead > 1.5f && ahead < 6.5f) {
                 ++framesInZone;
                 EXPECT_TRUE(alien().HJ[0]) << "the gun zone took a joint without a bullet";
             }
-            return !alien().check;
+            return !alien().alive();
         },
         600);
     EXPECT_GT(framesInZone, 5) << "the alien never walked inside the gun's reach";
     EXPECT_EQ(pm().WeaponBullet, 0);
-    EXPECT_FALSE(alien().Shot_Souse->isPlaying());
+    EXPECT_FALSE(alien().shotSound()->isPlaying());
 }
 
 // The gun zone's own report and the alien's both reach the one shot: one bullet, one cleared joint.
@@ -188,26 +188,26 @@ TEST_F(WalkerTest, TheGunZoneShootsWithABulletAndSpendsExactlyOne) {
     auto& zone = *objectAt(scene(), "/Car/Weapon").getComponent<game::Weapon>();
     pm().WeaponBullet = 0;  // let it walk into the zone unshot
     ASSERT_LT(framesUntil([&] { return walker().position().x - car().position().x < 6; }, 400), 400);
-    ASSERT_TRUE(alien().check);
+    ASSERT_TRUE(alien().alive());
     pm().WeaponBullet = 5;
     zone.onTriggerBegin(walker());  // as the gun zone reports the alien entering it
     EXPECT_EQ(pm().WeaponBullet, 4);
-    EXPECT_TRUE(alien().Shot_Souse->isPlaying());
+    EXPECT_TRUE(alien().shotSound()->isPlaying());
     EXPECT_FALSE(alien().HJ[0]);
     zone.onTriggerBegin(walker());
     frames(60);
     EXPECT_EQ(pm().WeaponBullet, 4) << "one bullet per alien, whichever side reports the hit";
-    EXPECT_FALSE(alien().check);
+    EXPECT_FALSE(alien().alive());
 }
 
 TEST_F(WalkerTest, ADeadAlienInTheGunZoneCostsNoBullet) {
     loadWithWalkers({28}, withGear(5, 5));
     placeCar(12, 0.95f);
     frames(1);
-    ASSERT_TRUE(alien().CheckPlayer);
+    ASSERT_TRUE(alien().awake());
     alien().HJ[2]->remove();  // dies of a lost limb, out of the gun's reach
     frames(1);
-    ASSERT_FALSE(alien().check);
+    ASSERT_FALSE(alien().alive());
     // Held in the air and put back on the living layer by hand, so the gun zone can meet it.
     std::vector<cr::RigidBody*> bodies = {&alienBody()};
     for (const auto& part : alien().PartBody)
@@ -221,21 +221,21 @@ TEST_F(WalkerTest, ADeadAlienInTheGunZoneCostsNoBullet) {
     frames(5);
     EXPECT_TRUE(alien().HJ[0]) << "the gun zone leaves a dead alien alone";
     EXPECT_EQ(pm().WeaponBullet, 5);
-    EXPECT_FALSE(alien().Shot_Souse->isPlaying());
+    EXPECT_FALSE(alien().shotSound()->isPlaying());
 }
 
 TEST_F(WalkerTest, TheCutterGoesLimpAtOnceAndOntoTheDebrisLayerAfterAThirdOfASecond) {
     loadWithWalkers({28}, withGear(0, 10));
     ASSERT_TRUE(objectAt(scene(), "/Car/Armor_0/Cutter").activeInHierarchy());
     placeCar(20, 0.95f);
-    ASSERT_LT(DRIVE_UNTIL(!alien().checkTrigger, 240), 240) << "the blade never reached it";
-    EXPECT_TRUE(alien().check) << "the cutter does not clear check";
+    ASSERT_LT(DRIVE_UNTIL(alien().wasCut(), 240), 240) << "the blade never reached it";
+    EXPECT_TRUE(alien().alive()) << "the cut alone does not kill it";
     EXPECT_TRUE(allOnLayer(0, 16));
     EXPECT_FALSE(alien().Move);
     EXPECT_FALSE(anyMotorOn());
     EXPECT_EQ(alienBody().constraints, cr::BodyConstraints::None);
     EXPECT_FALSE(walker().getComponent<cr::Animator>()->enabled());
-    EXPECT_FALSE(alien().Murder->isPlaying()) << "the cut itself is silent";
+    EXPECT_FALSE(alien().killSound()->isPlaying()) << "the cut itself is silent";
     pm().stopOxRight();
 
     // Held in the air, only the sequence moves it on.
@@ -250,13 +250,13 @@ TEST_F(WalkerTest, TheCutterGoesLimpAtOnceAndOntoTheDebrisLayerAfterAThirdOfASec
     EXPECT_TRUE(allOnLayer(0, 16));
     frames(6);  // 0.35 s
     EXPECT_TRUE(allOnLayer(0, 13));
-    EXPECT_TRUE(alien().check);
+    EXPECT_TRUE(alien().alive());
 
     // Let go: it still dies (a limb snaps or it lands), and lands with its sound.
     for (auto* b : bodies) b->setGravityScale(1);
-    ASSERT_LT(framesUntil([&] { return !alien().check; }, 120), 120);
+    ASSERT_LT(framesUntil([&] { return !alien().alive(); }, 120), 120);
     EXPECT_TRUE(allOnLayer(0, 16) || allOnLayer(0, 13));
-    EXPECT_LT(framesUntil([&] { return alien().Murder->isPlaying() && allOnLayer(0, 13); }, 120), 120)
+    EXPECT_LT(framesUntil([&] { return alien().killSound()->isPlaying() && allOnLayer(0, 13); }, 120), 120)
         << "it lands with its kill sound on the debris layer";
 }
 
@@ -264,28 +264,28 @@ TEST_F(WalkerTest, ABrokenLimbKillsItWithoutASound) {
     loadWithWalkers({28});
     placeCar(14, 0.95f);
     frames(20);
-    ASSERT_TRUE(alien().CheckPlayer);
+    ASSERT_TRUE(alien().awake());
     alien().HJ[3]->setBreakForce(0.5f);  // the leg's weight alone is more
     ASSERT_LT(framesUntil([&] { return !alien().HJ[3]; }, 5), 5) << "the joint did not break";
-    EXPECT_FALSE(alien().check);
+    EXPECT_FALSE(alien().alive());
     EXPECT_TRUE(allOnLayer(0, 16));
     EXPECT_FALSE(alien().Move);
     EXPECT_FALSE(anyMotorOn());
-    EXPECT_FALSE(alien().Murder->isPlaying());
+    EXPECT_FALSE(alien().killSound()->isPlaying());
 }
 
 TEST_F(WalkerTest, OnceTheCarIsNineUnitsPastItFreezesButItsWalkingBodyDoesNot) {
     loadWithWalkers({28});
     placeCar(14, 0.95f);
     frames(30);
-    ASSERT_TRUE(alien().CheckPlayer);
+    ASSERT_TRUE(alien().awake());
     const float x = walker().position().x;
     placeCar(x + 8.5f, 1.2f);
     frames(2);
-    EXPECT_FALSE(alien().Destory);
+    EXPECT_FALSE(alien().leftBehind());
     placeCar(walker().position().x + 9.5f, 1.2f);
     frames(1);
-    EXPECT_TRUE(alien().Destory);
+    EXPECT_TRUE(alien().leftBehind());
     EXPECT_FALSE(alienBody().isSimulated());
     for (const auto& part : alien().PartBody)
         if (part) EXPECT_FALSE(part->getComponent<cr::RigidBody>()->isSimulated());
@@ -295,7 +295,7 @@ TEST_F(WalkerTest, OnceTheCarIsNineUnitsPastItFreezesButItsWalkingBodyDoesNot) {
     const float frozenAt = walker().position().x;
     frames(30);
     EXPECT_EQ(walker().position().x, frozenAt);
-    EXPECT_TRUE(alien().check);
+    EXPECT_TRUE(alien().alive());
 }
 
 TEST_F(WalkerTest, SixAliensAndFiveBulletsTheSixthSpendsNothingAndTheGunStays) {
@@ -308,16 +308,16 @@ TEST_F(WalkerTest, SixAliensAndFiveBulletsTheSixthSpendsNothingAndTheGunStays) {
         [&] {
             bool allDead = true;
             for (int i = 0; i < 6; ++i) {
-                if (alien(i).Shot_Souse->isPlaying()) shot[i] = true;
-                if (!alien(i).check && diedAt[i] < 0) diedAt[i] = frame;
-                allDead = allDead && !alien(i).check;
+                if (alien(i).shotSound()->isPlaying()) shot[i] = true;
+                if (!alien(i).alive() && diedAt[i] < 0) diedAt[i] = frame;
+                allDead = allDead && !alien(i).alive();
             }
             ++frame;
             return allDead;
         },
         900);
     EXPECT_EQ(pm().WeaponBullet, 0);
-    for (int i = 0; i < 6; ++i) EXPECT_FALSE(alien(i).check) << "alien " << i << " still alive";
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(alien(i).alive()) << "alien " << i << " still alive";
     const int last = static_cast<int>(std::max_element(diedAt.begin(), diedAt.end()) - diedAt.begin());
     for (int i = 0; i < 6; ++i) EXPECT_EQ(shot[i], i != last) << "alien " << i << ": only the last one dies unshot";
     EXPECT_TRUE(objectAt(scene(), "/Car/Weapon").activeSelf()) << "the gun stays visible";

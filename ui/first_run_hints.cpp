@@ -48,7 +48,7 @@ void FirstRunHints::onFrame() {
     if (done_) return;
     auto* car = car_.get();
     auto* level = level_.get();
-    if (level && level->end) return finish();
+    if (level && level->ended()) return finish();
     if (car) {
         lines_[0].used = lines_[0].used || car->move != 0;
         lines_[1].used = lines_[1].used || car->tiltInput() != 0;

@@ -32,28 +32,18 @@ public:
     // Its type name, fields and operations for scene files and the runner (written beside the class).
     static void describe(cr::Registry& registry);
 
-    // --- filled by the code (the car whose upgrades are sold, and the price factor) ---
-    int32_t current_car = 0;
-    int32_t ratio = 5;
-
-    // --- the two car models, set in the scene; their parts found by name at start-up ---
+    // --- set in the scene ---
+    // The two car models; their parts are found by name at start-up.
     cr::ObjectRef Car_retro;
-    cr::ObjectRef Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter;
     cr::ObjectRef Car_pickup;
-    cr::ObjectRef Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter;
 
     // Models of the cars after the pickup (car index 2, 3, …), each with the same six named parts.
     std::vector<cr::ObjectRef> moreCars;
-    struct ModelParts {
-        cr::ObjectRef armor0, armor1, armor2, turbo, weapon, cutter;
-    };
-    std::vector<ModelParts> moreCarParts;  // found at start-up, one per entry of moreCars
 
     cr::ObjectRef CompleteCaption;  // the carousel's last panel: it says the campaign is complete
 
     cr::ObjectRef MoneyUI;  // its first text label shows the money
     cr::ObjectRef Ads;      // a text label: what the rewarded advert pays
-    cr::Ref<SaveLoad> save;  // found on this object at start-up
 
     // Indicators: the second image below each is its tier image, the first text label its price.
     cr::ObjectRef MotorLvlUI, WheelsLvlUI, BulletLvlUI, GearBoxLvlUI, FuelLvlUI, TurboFuelLvlUI, ArmorLvlUI;
@@ -82,7 +72,20 @@ public:
     void onStart() override;
     void onFrame() override;
 
+    int32_t currentCar() const { return current_car; }  // the car whose upgrades are sold (found at start-up)
+
 private:
+    // --- state the code fills itself (reported, not set from data) ---
+    int32_t current_car = 0;  // the car whose upgrades are sold
+    int32_t ratio = 5;        // the price factor
+    cr::ObjectRef Retro_armor_0, Retro_armor_1, Retro_armor_2, Retro_turbo, Retro_weapon, Retro_cutter;
+    cr::ObjectRef Pickup_armor_0, Pickup_armor_1, Pickup_armor_2, Pickup_turbo, Pickup_weapon, Pickup_cutter;
+    struct ModelParts {
+        cr::ObjectRef armor0, armor1, armor2, turbo, weapon, cutter;
+    };
+    std::vector<ModelParts> moreCarParts;  // one per entry of moreCars
+    cr::Ref<SaveLoad> save;  // found on this object at start-up
+
     void buy(const UpgradeLadder& ladder);
     int32_t priceFactor() const;
     void showParts(int car, const cr::ObjectRef& armor0, const cr::ObjectRef& armor1, const cr::ObjectRef& armor2,

@@ -24,10 +24,11 @@ public:
     std::string scene;  // the level scene, a row of the level table
     cr::SpriteName finishedSprite, currentSprite, lockedSprite;
 
-    NodeState state = NodeState::Locked;  // as drawn at start-up
-
     void Play();
     void onStart() override;
+
+private:
+    NodeState state = NodeState::Locked;  // as drawn at start-up
 };
 
 // Level `number` against the record's level number: below it finished, at it current, above it locked.

@@ -28,6 +28,7 @@ public:
     float snapSpeed = 0;                 // × the fixed step: the easing fraction of one snap step
     std::vector<cr::ObjectRef> panPrefab;  // the scene's panels, in display order
     cr::Ref<cr::ScrollRect> scrollRect;  // the scroll view this row is the content of
+    cr::ObjectRef Cam;                   // carries the scene's SaveLoad
 
     void Scrolling(bool scroll);
     cr::Sequence StartScroll(float seconds);
@@ -44,18 +45,15 @@ private:
     bool panelsReady() const;
     cr::RectTransform* panelRect(int32_t i) const;
 
+    // state the code fills itself (reported, not set from data)
     std::vector<cr::ObjectRef> instPan;
     cr::Ref<cr::RectTransform> contentRect;
     cr::Vec2 contentVector{0, 0};
     int32_t selectedPanID = 0;
     bool isScrolling = false;
-
-public:
-    cr::ObjectRef Cam;  // carries the scene's SaveLoad
-
-private:
     bool StartId = false;  // nearest-panel selection on (after the first two seconds)
-    bool ready = false;    // the scene gave what the carousel needs
+
+    bool ready = false;  // the scene gave what the carousel needs
 };
 
 // The smooth-step ease: t clamped into [0, 1], s = 3t² − 2t³, to × s + from × (1 − s).

@@ -21,6 +21,12 @@ public:
     void onCreate() override;
     void onFixedStep() override;
 
+    // What the code fills itself, read only (the same values are in reports).
+    float layerLength() const { return length; }
+    float baseX() const { return startpos; }  // moves by a layer length when the camera passes half of one
+
+private:
+    // state the code fills itself (reported, not set from data)
     float length = 0;    // the layer sprite's width in world units
     float startpos = 0;  // the layer's base x
 };

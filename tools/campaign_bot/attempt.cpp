@@ -30,7 +30,7 @@ void click(cr::Scene& scene, const char* path) {
 
 // Why the level run ended the attempt: its own word for it, else read off the car in that frame.
 std::string endReason(const game::LevelUI& level, const game::PlayerMove& car) {
-    switch (level.reason) {
+    switch (level.endReason()) {
         case game::EndReason::Finish: return "Finish";
         case game::EndReason::OutOfFuel: return "Out of fuel";
         case game::EndReason::Wrecked: return "Wrecked";
@@ -82,7 +82,7 @@ Attempt playAttempt(cr::Runtime& runtime, Style style, const AttemptLimits& limi
     const char* traced = std::getenv("CRATERRUN_BOT_TRACE");
     const bool trace = traced && (std::string(traced) == "1" || a.scene == traced);
     double nextTrace = start;
-    while (!level->end) {
+    while (!level->ended()) {
         if (trace && time.time >= nextTrace) {
             nextTrace += 1;
             std::printf("  t %5.1f  x %6.1f  y %5.1f  angle %6.1f  v %5.1f  fuel %5.1f  turbo %5.1f  armour %3.0f\n",
@@ -97,7 +97,7 @@ Attempt playAttempt(cr::Runtime& runtime, Style style, const AttemptLimits& limi
             a.furthestX = x;
             lastProgress = time.time;
         }
-        if (level->end) break;
+        if (level->ended()) break;
         if (time.time - lastProgress > limits.giveUpAfterNoProgress || time.time - start > limits.giveUpAfter) {
             // The attempt would never end by itself: quit through the pause panel, which pays nothing.
             a.reason = "Gave up";
