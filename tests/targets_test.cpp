@@ -150,7 +150,7 @@ TEST_F(TargetsTest, TheBlastPushesWhatAnswersBlastableOncePerColliderAndNothingF
     auto& barrelC = *find<BarrelExplosion>("/Barrel/Drum");
     for (const auto& c : cases) at("/" + c.name).setPosition({d.x + c.dx, d.y, 0});
     at("/S").setPosition({d.x, d.y + 1.5f, 0});
-    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 60), 60) << "the striker set the barrel off";
+    ASSERT_LT(framesUntil([&] { return !barrelC.intact(); }, 60), 60) << "the striker set the barrel off";
     frames(3);  // the force acts during the next step
     const float dt = runtime->time().fixedDeltaTime;
     for (const auto& c : cases) {
@@ -175,7 +175,7 @@ TEST_F(TargetsTest, ABlastOnALoosePartWithoutABodyIsHarmless) {
              object("S", {"Untagged", R"(, {"type": "RigidBody", "mass": 1}, {"type": "TestStriker"})"}, 11, 28, 3,
                     R"({"type": "BoxCollider", "size": [0.4, 0.4]})"));
     auto& barrelC = *find<BarrelExplosion>("/Barrel/Drum");
-    ASSERT_LT(framesUntil([&] { return !barrelC.check; }, 120), 120);
+    ASSERT_LT(framesUntil([&] { return !barrelC.intact(); }, 120), 120);
     frames(3);
     EXPECT_GT(find<cr::RigidBody>("/Loose")->velocity().x, 0) << "the blast went on to the next one";
 }
@@ -202,9 +202,9 @@ TEST_F(TargetsTest, ABarrelGoesOffOnlyWhenWhatStrikesItAnswersThatItSetsItOff) {
         loadWith(barrel(28) + object("S", {c.block.tag, R"(, {"type": "RigidBody", "mass": 1})" + c.block.components},
                                      11, 28, 3, R"({"type": "BoxCollider", "size": [0.4, 0.4]})"));
         auto& barrelC = *find<BarrelExplosion>("/Barrel/Drum");
-        framesUntil([&] { return !barrelC.check; }, 120);
-        EXPECT_EQ(!barrelC.check, c.explodes);
-        EXPECT_EQ(barrelC.Sound->isPlaying(), c.explodes);
+        framesUntil([&] { return !barrelC.intact(); }, 120);
+        EXPECT_EQ(!barrelC.intact(), c.explodes);
+        EXPECT_EQ(barrelC.explosionSound()->isPlaying(), c.explodes);
         if (!c.explodes) {
             EXPECT_NEAR(at("/S").position().y, 1.2f, 0.05f) << "the block came to rest on the drum";
         }
@@ -215,14 +215,14 @@ TEST_F(TargetsTest, TheCarDrivingIntoABarrelSetsItOffAndSoDoesAnotherBarrelKnock
     // The car: its body answers for it.
     loadWith(barrel(12));
     auto& first = *find<BarrelExplosion>("/Barrel/Drum");
-    EXPECT_LT(DRIVE_UNTIL(!first.check, 600), 600) << "the car never set it off";
+    EXPECT_LT(DRIVE_UNTIL(!first.intact(), 600), 600) << "the car never set it off";
 
     // A drum falling onto another: both go off, each struck by the other.
     loadWith(barrel(28) + R"({"template": "actors/barrel", "name": "Falling", "position": [28, 3]},
 )");
     auto& lower = *find<BarrelExplosion>("/Barrel/Drum");
     auto& upper = *find<BarrelExplosion>("/Falling/Drum");
-    EXPECT_LT(framesUntil([&] { return !lower.check && !upper.check; }, 120), 120);
+    EXPECT_LT(framesUntil([&] { return !lower.intact() && !upper.intact(); }, 120), 120);
 }
 
 // ---- the gun ----
