@@ -11,11 +11,15 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "tools/campaign_bot/campaign.h"
 
 namespace {
 
-const std::filesystem::path kData = std::filesystem::temp_directory_path() / "craterrun_campaign_bot";
+// One folder per run, so two bots at once (two checkouts, say) do not wipe each other's records.
+const std::filesystem::path kData =
+    std::filesystem::temp_directory_path() / ("craterrun_campaign_bot-" + std::to_string(getpid()));
 
 bool runCampaign(bot::CampaignOptions options) {
     options.dataDir = kData / (std::string("campaign-") + bot::styleName(options.style));
@@ -65,6 +69,12 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    struct RemoveRecordsOnExit {
+        ~RemoveRecordsOnExit() {
+            std::error_code ignored;
+            std::filesystem::remove_all(kData, ignored);
+        }
+    } cleanup;
     setenv("CRATERRUN_ADS_MODE", "off", 1);  // adverts would only cover the screen
     const std::string what = argc > 1 ? argv[1] : "all";
     if (what == "all") {
