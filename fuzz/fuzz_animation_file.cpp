@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/file_text.h"
+#include "platform/json.h"
 #include "platform/render/animation_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

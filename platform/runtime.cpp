@@ -1,5 +1,7 @@
 #include "platform/runtime.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 
 #include "platform/file_text.h"

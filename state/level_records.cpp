@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/file_text.h"  // JSON as the platform reads it
+#include "platform/file_text.h"
+#include "platform/json.h"  // JSON as the platform reads it
 
 #include "platform/log.h"
 #include "platform/prefs.h"

@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <sstream>
 
-#include "platform/file_text.h"  // JSON as the platform reads it
+#include "platform/file_text.h"
+#include "platform/json.h"  // JSON as the platform reads it
 
 #include "platform/asset_source.h"
 #include "platform/game_context.h"

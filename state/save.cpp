@@ -2,6 +2,7 @@
 #include "state/save_codec.h"
 
 #include "platform/file_text.h"
+#include "platform/json.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "platform/prefs.h"
 #include "platform/game_context.h"
 #include "state/replay_setup.h"
+#include "platform/field_form_impl.h"
 #include "platform/registry.h"
 #include "state/save_codec.h"
 
@@ -21,6 +22,7 @@ struct FieldCodec<game::Save> {
         save = std::move(read.record);
     }
 };
+template struct FieldForm<game::Save>;
 
 }  // namespace cr
 

@@ -5,6 +5,7 @@
 
 
 #include "platform/file_text.h"
+#include "platform/json.h"
 
 namespace game {
 

@@ -7,7 +7,10 @@ namespace cr {
 Collider::Collider() = default;
 Collider::~Collider() = default;
 
-physics::WorldImpl* Collider::world() const { return world_; }
+void Collider::attachRecord(std::unique_ptr<physics::ColliderRecord> record, const physics::WorldKey&) {
+    record_ = std::move(record);
+}
+void Collider::detachRecord(const physics::WorldKey&) { record_.reset(); }
 
 RigidBody* Collider::attachedBody() const {
     for (GameObject* o = &object(); o; o = o->parent())
@@ -16,25 +19,23 @@ RigidBody* Collider::attachedBody() const {
 }
 
 void Collider::onCreate() {
-    world_ = physics::worldOf(*this);
-    if (world_) world_->addCollider(*this);
+    if (auto* world = physics::worldOf(*this)) world->addCollider(*this);
 }
 
 void Collider::onLiveChanged(bool live) {
-    if (record_) world_->colliderLiveChanged(*this, live);
+    if (record_) record_->world->colliderLiveChanged(*this, live);
 }
 
 void Collider::onLayerChanged() {
-    if (record_) world_->colliderLayerChanged(*this);
+    if (record_) record_->world->colliderLayerChanged(*this);
 }
 
 void Collider::onDestroy() {
-    if (record_) world_->removeCollider(*this);
-    world_ = nullptr;
+    if (record_) record_->world->removeCollider(*this);
 }
 
 void Collider::refresh() {
-    if (record_) world_->queueCollider(*record_);
+    if (record_) record_->world->queueCollider(*record_);
 }
 
 void Collider::setTrigger(bool trigger) {
@@ -58,7 +59,7 @@ void Collider::setMaterial(PhysicsMaterialRef m) {
 }
 
 void Collider::materialChanged() {
-    if (record_) world_->applyMaterial(*record_);
+    if (record_) record_->world->applyMaterial(*record_);
 }
 
 void BoxCollider::hashGeometry(physics::GeometryHash& h) const {

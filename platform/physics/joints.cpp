@@ -7,28 +7,29 @@ namespace cr {
 Joint::Joint() = default;
 Joint::~Joint() = default;
 
-physics::WorldImpl* Joint::world() const { return world_; }
+void Joint::attachRecord(std::unique_ptr<physics::JointRecord> record, const physics::WorldKey&) {
+    record_ = std::move(record);
+}
+void Joint::detachRecord(const physics::WorldKey&) { record_.reset(); }
 
 void Joint::onCreate() {
-    world_ = physics::worldOf(*this);
-    if (world_) world_->addJoint(*this);
+    if (auto* world = physics::worldOf(*this)) world->addJoint(*this);
 }
 
 void Joint::onLiveChanged(bool live) {
-    if (record_) world_->jointLiveChanged(*this, live);
+    if (record_) record_->world->jointLiveChanged(*this, live);
 }
 
 void Joint::onDestroy() {
-    if (record_) world_->removeJoint(*this);
-    world_ = nullptr;
+    if (record_) record_->world->removeJoint(*this);
 }
 
 void Joint::markForRebuild() {
-    if (record_) world_->queueJoint(*record_);
+    if (record_) record_->world->queueJoint(*record_);
 }
 
 void Joint::motorChanged() {
-    if (record_) world_->applyMotor(*record_);
+    if (record_) record_->world->applyMotor(*record_);
 }
 
 void Joint::setConnectedBody(RigidBody* rb) {
@@ -57,13 +58,13 @@ RigidBody* Joint::body() const { return object().getComponent<RigidBody>(); }
 
 bool Joint::isBuilt() const {
     if (!record_) return false;
-    world_->sync();
+    record_->world->sync();
     return record_->joint != nullptr;
 }
 
 Vec2 Joint::reactionForce() const {
     if (!isBuilt()) return {};
-    return physics::fromB2(record_->joint->GetReactionForce(world_->lastInverseStep()));
+    return physics::fromB2(record_->joint->GetReactionForce(record_->world->lastInverseStep()));
 }
 
 float WheelJoint::jointSpeed() const {

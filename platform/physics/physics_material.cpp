@@ -32,6 +32,12 @@ void PhysicsMaterial::setBounciness(float bounciness) {
     changed();
 }
 
+void PhysicsMaterial::addUser(Collider& collider, const physics::WorldKey&) { users_.push_back(&collider); }
+
+void PhysicsMaterial::removeUser(Collider& collider, const physics::WorldKey&) {
+    users_.erase(std::remove(users_.begin(), users_.end(), &collider), users_.end());
+}
+
 void PhysicsMaterial::changed() {
     const auto users = users_;
     for (Collider* c : users) c->materialChanged();

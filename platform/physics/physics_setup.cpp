@@ -1,6 +1,7 @@
 // The physics components by their scene names, with the checks that refuse a malformed entry.
 #include "platform/physics/physics_setup.h"
 #include "platform/physics/physics_codecs.h"
+#include "platform/field_form_impl.h"
 
 #include <cmath>
 #include <limits>
@@ -39,6 +40,7 @@ struct FieldCodec<BreakForce> {
         v.newtons = f;
     }
 };
+template struct FieldForm<BreakForce>;
 
 namespace {
 

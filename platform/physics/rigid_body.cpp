@@ -13,21 +13,21 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
-void RigidBody::attachRecord(std::unique_ptr<physics::BodyRecord> record) { record_ = std::move(record); }
-std::unique_ptr<physics::BodyRecord> RigidBody::detachRecord() { return std::move(record_); }
+void RigidBody::attachRecord(std::unique_ptr<physics::BodyRecord> record, const physics::WorldKey&) {
+    record_ = std::move(record);
+}
+void RigidBody::detachRecord(const physics::WorldKey&) { record_.reset(); }
 
 void RigidBody::onCreate() {
-    world_ = physics::worldOf(*this);
-    if (world_) world_->addBody(*this);
+    if (auto* world = physics::worldOf(*this)) world->addBody(*this);
 }
 
 void RigidBody::onLiveChanged(bool) {
-    if (record_) world_->updateEnabled(*record_);
+    if (record_) record_->world->updateEnabled(*record_);
 }
 
 void RigidBody::onDestroy() {
-    if (record_) world_->removeBody(*this);
-    world_ = nullptr;
+    if (record_) record_->world->removeBody(*this);
 }
 
 Vec2 RigidBody::velocity() const {
@@ -62,40 +62,40 @@ float RigidBody::rotation() const { return record_ ? record_->body->GetAngle() *
 
 void RigidBody::setBodyType(BodyType type) {
     bodyType = type;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setMass(float kg) {
     mass = kg;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setGravityScale(float scale) {
     gravityScale = scale;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setLinearDrag(float drag) {
     linearDrag = drag;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setAngularDrag(float drag) {
     angularDrag = drag;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setConstraints(BodyConstraints c) {
     constraints = c;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setContinuous(bool on) {
     continuous = on;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 void RigidBody::setInterpolate(bool on) {
     interpolate = on;
-    if (record_) world_->applyBodyFields(*record_);
+    if (record_) record_->world->applyBodyFields(*record_);
 }
 
 void RigidBody::setSimulated(bool on) {
     simulated = on;
-    if (record_) world_->updateEnabled(*record_);
+    if (record_) record_->world->updateEnabled(*record_);
 }
 
 bool RigidBody::isAwake() const { return record_ && record_->body->IsEnabled() && record_->body->IsAwake(); }
@@ -123,13 +123,13 @@ void RigidBody::addImpulse(Vec2 impulse) {
 
 float RigidBody::getMass() const {
     if (!record_) return bodyType == BodyType::Dynamic ? mass : 0.0f;
-    world_->sync();
+    record_->world->sync();
     return record_->body->GetMass();
 }
 
 Vec2 RigidBody::worldCenterOfMass() const {
     if (!record_) return object().position().xy();
-    world_->sync();
+    record_->world->sync();
     return physics::fromB2(record_->body->GetWorldCenter());
 }
 

@@ -1,5 +1,7 @@
 #include "platform/render/animation_data.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>

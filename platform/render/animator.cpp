@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/field_codec.h"
 #include "platform/load_context.h"
 #include "platform/object.h"
 #include "platform/registry.h"

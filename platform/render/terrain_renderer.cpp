@@ -1,5 +1,7 @@
 #include "platform/render/terrain_renderer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/object.h"
 #include "platform/registry.h"
 #include "platform/render/render_world.h"

@@ -9,7 +9,7 @@ beside the including file, then in the game root and the platform include folder
 platform/LIB/include). Every #include line counts, whatever #if it stands under, so the check never
 misses a path. Prints each offending header with the chain of includes that reaches the library.
 
-usage: check_headers_json_free.py [GAME_ROOT]   (GAME_ROOT: where state/, vehicle/, platform/ ... are)"""
+usage: check_headers_json_free.py [--sources] [GAME_ROOT]   (GAME_ROOT: where state/, vehicle/, platform/ ... are)"""
 import glob
 import os
 import re
@@ -17,6 +17,7 @@ import sys
 
 GAME_FOLDERS = ['state', 'vehicle', 'level', 'actors', 'ui', 'services']
 FULL_JSON = 'nlohmann/json.hpp'
+READERS = {'platform/json.h', 'platform/field_form_impl.h'}
 LINE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -43,8 +44,20 @@ class Graph:
                 self.includes_cache[path] = LINE.findall(f.read())
         return self.includes_cache[path]
 
-    def chain_to_json(self, path, visiting=()):
-        """The include chain from `path` to the full JSON header, or None when it never gets there."""
+    def chain_to_json(self, path, visiting=(), allowed=()):
+        """The include chain from `path` to the full JSON header, or None when it never gets there.
+        `allowed`: names `path` itself may include (not followed)."""
+        if allowed:
+            for kind, name in self.includes(path):
+                if name in allowed:
+                    continue
+                if name == FULL_JSON:
+                    return [name]
+                target = self.resolve(path, kind, name)
+                rest = self.chain_to_json(target) if target else None
+                if rest:
+                    return [os.path.relpath(target, self.root)] + rest
+            return None
         if path in self.chain_cache:
             return self.chain_cache[path]
         if path in visiting:
@@ -65,23 +78,27 @@ class Graph:
 
 
 def main():
-    root = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else \
+    args = sys.argv[1:]
+    sources = '--sources' in args
+    args = [a for a in args if a != '--sources']
+    root = os.path.abspath(args[0]) if args else \
         os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    suffix, what, one = ('.cpp', 'game source files', 'game source file') if sources else ('.h', 'game headers', 'game header')
     graph, found = Graph(root), []
     for folder in GAME_FOLDERS:
         for base, _, files in os.walk(os.path.join(root, folder)):
             for name in sorted(files):
-                if name.endswith('.h'):
+                if name.endswith(suffix):
                     path = os.path.join(base, name)
-                    chain = graph.chain_to_json(path)
+                    chain = graph.chain_to_json(path, allowed=READERS) if sources else graph.chain_to_json(path)
                     if chain:
                         found.append('%s: %s' % (os.path.relpath(path, root), ' -> '.join(chain)))
     for line in sorted(found):
         print(line)
     if found:
-        print('%d game headers pull in %s' % (len(found), FULL_JSON))
+        print('%d %s pull in %s' % (len(found), what, FULL_JSON))
         return 1
-    print('no game header pulls in %s' % FULL_JSON)
+    print('no %s pulls in %s%s' % (one, FULL_JSON, ' except through ' + ', '.join(sorted(READERS)) if sources else ''))
     return 0
 
 

@@ -1,6 +1,7 @@
 #pragma once
-// FieldCodec<V>: how a field of type V is written to and read from JSON (scene files, runner, reports).
-// Read functions throw FieldError on a value of the wrong kind.
+// FieldCodec<V>: how a value of type V is written to and read from JSON (scene files, runner, reports).
+// Read functions throw FieldError on a value of the wrong kind. Lists, arrays and component references are
+// the registry's (FieldForm in platform/registry.h), which reaches these through platform/field_forms.cpp.
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -99,34 +100,6 @@ struct FieldCodec<Vec3> {
     }
 };
 
-template <class V>
-struct FieldCodec<std::vector<V>> {
-    static Json toJson(const std::vector<V>& v) {
-        Json out = Json::array();
-        for (const auto& e : v) out.push_back(FieldCodec<V>::toJson(e));
-        return out;
-    }
-    static void fromJson(std::vector<V>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) throw FieldError("expected a list");
-        v.clear();
-        v.resize(j.size());  // resized first: deferred references keep pointing at stable elements
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::fromJson(v[i], j[i], ctx);
-    }
-};
-
-template <class V, size_t N>
-struct FieldCodec<std::array<V, N>> {
-    static Json toJson(const std::array<V, N>& v) {
-        Json out = Json::array();
-        for (const auto& e : v) out.push_back(FieldCodec<V>::toJson(e));
-        return out;
-    }
-    static void fromJson(std::array<V, N>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array() || j.size() != N) throw FieldError("expected a list of " + std::to_string(N));
-        for (size_t i = 0; i < N; ++i) FieldCodec<V>::fromJson(v[i], j[i], ctx);
-    }
-};
-
 template <class Kind>
 struct FieldCodec<AssetName<Kind>> {
     static Json toJson(const AssetName<Kind>& v) { return v.empty() ? Json(nullptr) : Json(v.name); }
@@ -150,33 +123,6 @@ struct FieldCodec<ObjectRef> {
         return o ? Json(o->path()) : Json(nullptr);
     }
     static void fromJson(ObjectRef& v, const Json& j, LoadContext& ctx);
-};
-
-// References to a component: the object's path; the first component of that type on it.
-template <class T>
-struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-    static Json toJson(const Ref<T>& v) {
-        auto* c = v.get();
-        return c ? Json(c->object().path()) : Json(nullptr);
-    }
-    static void fromJson(Ref<T>& v, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        if (!j.is_string()) throw FieldError("expected an object path");
-        const char* typeName = registeredTypeName(typeid(T), ctx);
-        ctx.resolveObject(j.get<std::string>(), [&v, typeName](GameObject* o) {
-            v = findComponentRef(o);
-            if (!v) throw FieldError(std::string("the object has no ") + typeName);
-        });
-    }
-    static Ref<T> findComponentRef(GameObject* o) {
-        if (!o) return {};
-        for (auto& c : o->components())
-            if (auto t = std::dynamic_pointer_cast<T>(c); t && !c->gone()) return Ref<T>(t);
-        return {};
-    }
 };
 
 // Animator.controller is checked when a scene is read: a broken animation file refuses the scene with an

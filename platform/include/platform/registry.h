@@ -1,33 +1,121 @@
 #pragma once
 // Component registry with reflection of public fields and operations. Scene files set fields by name;
 // the headless runner reads and sets them and calls operations by name; reports dump them.
+//
+// Every .cpp that describes a type includes this header, so it stays free of the JSON library: a field's
+// scene-file form is reached through FieldForm<V>, whose two functions are defined out of line, once per
+// supported field type (platform/field_forms.cpp lists them). Component references and lists are thin
+// templates over a non-template core (platform/registry.cpp). A field of a type that has no form fails to
+// link, naming FieldForm<that type>.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <stdexcept>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-// Every field type's scene-file form, so a type described here can use any of them. Only .cpp files that
-// describe types include this; the types' own headers stay free of the JSON library.
-#include "platform/audio/mixer_group_codec.h"
-#include "platform/field_codec.h"
-#include "platform/physics/physics_codecs.h"
-#include "platform/ui/ui_call_codec.h"
+#include "platform/json_fwd.h"
+#include "platform/load_context.h"  // FieldError, which describe() checks throw
+#include "platform/object.h"
+#include "platform/ref.h"
 
 namespace cr {
 
 class Component;
+class LoadContext;
+
+// A field type's scene-file form. `toJson` fills `out`; `fromJson` throws FieldError on a value of the
+// wrong kind. Defined out of line for every supported type.
+template <class V>
+struct FieldForm {
+    static void toJson(const V& v, Json& out);
+    static void fromJson(V& v, const Json& j, LoadContext& ctx);
+};
+
+// The non-template core of the forms below and of the builder's operations.
+namespace field_form {
+constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
+// A list: `element(i, out)` writes the i-th entry.
+void writeList(std::size_t count, const std::function<void(std::size_t, Json&)>& element, Json& out);
+// Checks `j` is a list (of `length` entries unless kAnyLength), calls `resize` with its length, then
+// `element` for each entry.
+void readList(const Json& j, LoadContext& ctx, std::size_t length, const std::function<void(std::size_t)>& resize,
+              const std::function<void(std::size_t, const Json&, LoadContext&)>& element);
+// A component reference is written as its object's path (null when empty).
+void writeObjectPath(const GameObject* object, Json& out);
+// Reads a component reference: null calls `clear`; a path is resolved (at once or after the file is
+// built) and `bind` must find a component of `type` on that object.
+void readComponentRef(const Json& j, LoadContext& ctx, const std::type_info& type, const std::function<void()>& clear,
+                      std::function<bool(GameObject*)> bind);
+// An operation's argument.
+int intArgument(const Json& a);
+bool boolArgument(const Json& a);
+float floatArgument(const Json& a);
+}  // namespace field_form
+
+template <class V>
+struct FieldForm<std::vector<V>> {
+    static void toJson(const std::vector<V>& v, Json& out) {
+        field_form::writeList(v.size(), [&v](std::size_t i, Json& e) { FieldForm<V>::toJson(v[i], e); }, out);
+    }
+    static void fromJson(std::vector<V>& v, const Json& j, LoadContext& ctx) {
+        // Resized first: deferred references keep pointing at stable elements.
+        field_form::readList(
+            j, ctx, field_form::kAnyLength,
+            [&v](std::size_t n) {
+                v.clear();
+                v.resize(n);
+            },
+            [&v](std::size_t i, const Json& e, LoadContext& c) { FieldForm<V>::fromJson(v[i], e, c); });
+    }
+};
+
+template <class V, std::size_t N>
+struct FieldForm<std::array<V, N>> {
+    static void toJson(const std::array<V, N>& v, Json& out) {
+        field_form::writeList(N, [&v](std::size_t i, Json& e) { FieldForm<V>::toJson(v[i], e); }, out);
+    }
+    static void fromJson(std::array<V, N>& v, const Json& j, LoadContext& ctx) {
+        field_form::readList(
+            j, ctx, N, [](std::size_t) {},
+            [&v](std::size_t i, const Json& e, LoadContext& c) { FieldForm<V>::fromJson(v[i], e, c); });
+    }
+};
+
+// References to a component: the object's path; the first component of that type on it.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldForm<Ref<T>> {
+    static void toJson(const Ref<T>& v, Json& out) {
+        auto* c = v.get();
+        field_form::writeObjectPath(c ? &c->object() : nullptr, out);
+    }
+    static void fromJson(Ref<T>& v, const Json& j, LoadContext& ctx) {
+        field_form::readComponentRef(
+            j, ctx, typeid(T), [&v] { v.reset(); },
+            [&v](GameObject* o) {
+                v = firstOn(o);
+                return static_cast<bool>(v);
+            });
+    }
+    static Ref<T> firstOn(GameObject* o) {
+        if (!o) return {};
+        for (auto& c : o->components())
+            if (auto t = std::dynamic_pointer_cast<T>(c); t && !c->gone()) return Ref<T>(t);
+        return {};
+    }
+};
 
 struct FieldInfo {
     std::string name;
     bool settable = true;  // false: shown in reports only (state the code fills itself)
-    std::function<Json(const Component&)> get;
+    std::function<void(const Component&, Json&)> write;  // fills its argument with the field's value
     std::function<void(Component&, const Json&, LoadContext&)> set;
+    Json get(const Component& c) const;  // the field's value (platform/registry.cpp)
 };
 
 enum class ArgKind { None, Int, Bool, Float };
@@ -73,11 +161,11 @@ public:
     template <class V>
     TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
         FieldInfo f{name, static_cast<bool>(set), nullptr, nullptr};
-        f.get = [get](const Component& c) { return FieldCodec<V>::toJson(get(static_cast<const T&>(c))); };
+        f.write = [get](const Component& c, Json& out) { FieldForm<V>::toJson(get(static_cast<const T&>(c)), out); };
         if (set)
             f.set = [set](Component& c, const Json& j, LoadContext& ctx) {
                 V v{};
-                FieldCodec<V>::fromJson(v, j, ctx);
+                FieldForm<V>::fromJson(v, j, ctx);
                 set(static_cast<T&>(c), std::move(v));
             };
         info_.fields.push_back(std::move(f));
@@ -89,18 +177,21 @@ public:
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)(int)) {
-        info_.ops.push_back({name, ArgKind::Int,
-                             [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<int>()); }});
+        info_.ops.push_back({name, ArgKind::Int, [fn](Component& c, const Json& a) {
+                                 (static_cast<T&>(c).*fn)(field_form::intArgument(a));
+                             }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)(bool)) {
-        info_.ops.push_back({name, ArgKind::Bool,
-                             [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<bool>()); }});
+        info_.ops.push_back({name, ArgKind::Bool, [fn](Component& c, const Json& a) {
+                                 (static_cast<T&>(c).*fn)(field_form::boolArgument(a));
+                             }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)(float)) {
-        info_.ops.push_back({name, ArgKind::Float,
-                             [fn](Component& c, const Json& a) { (static_cast<T&>(c).*fn)(a.get<float>()); }});
+        info_.ops.push_back({name, ArgKind::Float, [fn](Component& c, const Json& a) {
+                                 (static_cast<T&>(c).*fn)(field_form::floatArgument(a));
+                             }});
         return *this;
     }
 
@@ -108,9 +199,11 @@ private:
     template <class V>
     TypeBuilder& add(const char* name, V T::*member, bool settable) {
         FieldInfo f{name, settable, nullptr, nullptr};
-        f.get = [member](const Component& c) { return FieldCodec<V>::toJson(static_cast<const T&>(c).*member); };
+        f.write = [member](const Component& c, Json& out) {
+            FieldForm<V>::toJson(static_cast<const T&>(c).*member, out);
+        };
         f.set = [member](Component& c, const Json& j, LoadContext& ctx) {
-            FieldCodec<V>::fromJson(static_cast<T&>(c).*member, j, ctx);
+            FieldForm<V>::fromJson(static_cast<T&>(c).*member, j, ctx);
         };
         info_.fields.push_back(std::move(f));
         return *this;

@@ -15,7 +15,7 @@
 // Object paths: "/A/B" from the scene root; "B", "../C", "." relative to the object holding the field.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/json_fwd.h"
 
 #include "platform/assets.h"
 #include "platform/math.h"

@@ -52,6 +52,7 @@ void WorldImpl::addBody(RigidBody& rb) {
     GameObject& obj = rb.object();
     auto owned = std::make_unique<BodyRecord>();
     BodyRecord& rec = *owned;
+    rec.world = this;
     rec.owner = &rb;
     rec.object = &obj;
     rec.type = rb.bodyType;
@@ -82,7 +83,7 @@ void WorldImpl::addBody(RigidBody& rb) {
     rec.syncedVersion = obj.transformVersion();
     rec.prevPosition = def.position;
     rec.prevAngle = def.angle;
-    rb.attachRecord(std::move(owned));
+    rb.attachRecord(std::move(owned), WorldKey{});
 
     // Family: the nearest body above, and bodies below that now hang from this one.
     rec.parent = nearestBodyAbove(obj.parent());
@@ -143,7 +144,7 @@ void WorldImpl::removeBody(RigidBody& rb) {
     }
     if (rec->parent) eraseValue(rec->parent->dependents, rec);
     world_.DestroyBody(rec->body);  // its joints say goodbye
-    rb.detachRecord();
+    rb.detachRecord(WorldKey{});
 }
 
 void WorldImpl::setActive(BodyRecord& rec, bool on) {

@@ -202,12 +202,14 @@ Frame WorldImpl::frameFor(const GameObject& colliderObject, const BodyRecord& ho
 
 void WorldImpl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRecord>();
+    rec->world = this;
     rec->owner = &c;
     rec->id = static_cast<uint32_t>(byId_.size());
     rec->layer = c.object().layer();
     byId_.push_back(rec.get());
-    c.record_ = std::move(rec);
-    queueCollider(*c.record_);
+    ColliderRecord& kept = *rec;
+    c.attachRecord(std::move(rec), WorldKey{});
+    queueCollider(kept);
 }
 
 void WorldImpl::queueCollider(ColliderRecord& rec) {
@@ -267,9 +269,9 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
     rec.geometry = geometryOf(c);
     rec.syncedVersion = obj.transformVersion();
     if (rec.material != c.material) {
-        if (rec.material) eraseValue(rec.material->users_, &c);
+        if (rec.material) rec.material->removeUser(c, WorldKey{});
         rec.material = c.material;
-        if (rec.material) rec.material->users_.push_back(&c);
+        if (rec.material) rec.material->addUser(c, WorldKey{});
     }
     FixtureBuilder builder(rec);
     c.describe(builder);
@@ -324,9 +326,9 @@ void WorldImpl::removeCollider(Collider& c) {
     }
     eraseValue(colliderQueue_, rec);
     eraseValue(waitingColliders_, rec);
-    if (rec->material) eraseValue(rec->material->users_, &c);
+    if (rec->material) rec->material->removeUser(c, WorldKey{});
     byId_[rec->id] = nullptr;
-    c.record_.reset();
+    c.detachRecord(WorldKey{});
 }
 
 void WorldImpl::colliderLayerChanged(Collider& c) {
@@ -356,9 +358,9 @@ void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
         if (rec.host) queueMass(*rec.host);
     }
     if (c.material != rec.material) {
-        if (rec.material) eraseValue(rec.material->users_, &c);
+        if (rec.material) rec.material->removeUser(c, WorldKey{});
         rec.material = c.material;
-        if (rec.material) rec.material->users_.push_back(&c);
+        if (rec.material) rec.material->addUser(c, WorldKey{});
         applyMaterial(rec);
     }
 }

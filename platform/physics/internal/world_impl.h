@@ -26,6 +26,14 @@ namespace cr::physics {
 
 struct ColliderRecord;
 struct JointRecord;
+class WorldImpl;
+
+// Proof that the caller is the world: only WorldImpl can make one. The public physics headers take it on the
+// calls that hand a component its record, so they need no friendship with the world and name none of it.
+class WorldKey {
+    WorldKey() = default;
+    friend class WorldImpl;
+};
 
 inline b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
@@ -41,6 +49,7 @@ struct Frame {
 };
 
 struct BodyRecord {
+    WorldImpl* world = nullptr;  // the world that made the record
     b2Body* body = nullptr;
     RigidBody* owner = nullptr;  // null: the fixed body that carries one collider without a RigidBody
     GameObject* object = nullptr;
@@ -77,6 +86,7 @@ struct MassPart {
 };
 
 struct ColliderRecord {
+    WorldImpl* world = nullptr;  // the world that made the record
     Collider* owner = nullptr;
     uint32_t id = 0;  // creation order: contact reports and queries are sorted by it
     int layer = 0;
@@ -100,6 +110,7 @@ struct ColliderRecord {
 enum class JointKind { Wheel, Hinge, Fixed };
 
 struct JointRecord {
+    WorldImpl* world = nullptr;  // the world that made the record
     Joint* owner = nullptr;
     JointKind kind = JointKind::Fixed;
     uint32_t id = 0;

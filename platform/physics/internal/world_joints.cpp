@@ -44,13 +44,15 @@ MotorFields motorFields(const JointRecord& rec) {
 
 void WorldImpl::addJoint(Joint& j) {
     auto rec = std::make_unique<JointRecord>();
+    rec->world = this;
     rec->owner = &j;
     rec->id = nextJointId_++;
     rec->kind = dynamic_cast<WheelJoint*>(&j) ? JointKind::Wheel
                 : dynamic_cast<HingeJoint*>(&j) ? JointKind::Hinge
                                                 : JointKind::Fixed;
-    j.record_ = std::move(rec);
-    queueJoint(*j.record_);
+    JointRecord& kept = *rec;
+    j.attachRecord(std::move(rec), WorldKey{});
+    queueJoint(kept);
 }
 
 void WorldImpl::queueJoint(JointRecord& rec) {
@@ -79,7 +81,7 @@ void WorldImpl::removeJoint(Joint& j) {
     eraseValue(jointQueue_, rec);
     eraseValue(waitingJoints_, rec);
     eraseValue(idleJoints_, rec);
-    j.record_.reset();
+    j.detachRecord(WorldKey{});
 }
 
 void WorldImpl::jointLiveChanged(Joint& j, bool live) {

@@ -21,7 +21,7 @@ class RigidBody;
 
 namespace physics {
 struct ColliderRecord;
-class WorldImpl;
+class WorldKey;  // only the world makes one
 
 // Where a collider describes its shape, in its object's local coordinates.
 class ShapeSink {
@@ -77,15 +77,15 @@ public:
     virtual void describe(physics::ShapeSink& sink) const = 0;
     virtual void hashGeometry(physics::GeometryHash& hash) const = 0;
     physics::ColliderRecord* record() const { return record_.get(); }
+    // The world hands the collider its record when it takes the shape in and ends it when it lets it go.
+    void attachRecord(std::unique_ptr<physics::ColliderRecord> record, const physics::WorldKey&);
+    void detachRecord(const physics::WorldKey&);
 
 private:
-    friend class PhysicsMaterial;
-    friend class physics::WorldImpl;
-    physics::WorldImpl* world() const;
+    friend class PhysicsMaterial;  // tells its users when the friction or bounciness changes
     void materialChanged();
 
     std::unique_ptr<physics::ColliderRecord> record_;
-    physics::WorldImpl* world_ = nullptr;
 };
 
 class BoxCollider : public Collider {

@@ -23,7 +23,7 @@ class RigidBody;
 
 namespace physics {
 struct JointRecord;
-class WorldImpl;
+class WorldKey;  // only the world makes one
 }  // namespace physics
 
 // Maximum motor torque of a new hinge joint, N·m: holds the limbs of a light ragdoll (parts of a few kg)
@@ -56,16 +56,16 @@ public:
     void onLiveChanged(bool live) override;
     void onDestroy() override;
     physics::JointRecord* record() const { return record_.get(); }
+    // The world hands the joint its record when it takes the joint in and ends it when it lets it go.
+    void attachRecord(std::unique_ptr<physics::JointRecord> record, const physics::WorldKey&);
+    void detachRecord(const physics::WorldKey&);
 
 protected:
     void markForRebuild();
     void motorChanged();  // useMotor, motor or suspension changed: apply to a built joint at once
-    physics::WorldImpl* world() const;
 
 private:
-    friend class physics::WorldImpl;
     std::unique_ptr<physics::JointRecord> record_;
-    physics::WorldImpl* world_ = nullptr;
 };
 
 // The car's wheel: a hinge that slides along a sprung axis. Sits on the car body; connectedBody = the wheel.

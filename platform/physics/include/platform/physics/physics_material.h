@@ -12,7 +12,7 @@ namespace cr {
 
 class Collider;
 namespace physics {
-class WorldImpl;
+class WorldKey;  // only the world makes one
 }
 
 class PhysicsMaterial {
@@ -34,9 +34,11 @@ public:
     // Parses a material file's JSON; throws FieldError with what is wrong.
     static std::shared_ptr<PhysicsMaterial> fromJson(const std::string& name, const Json& j);
 
+    // The world keeps the list of colliders whose shapes use the material now.
+    void addUser(Collider& collider, const physics::WorldKey&);
+    void removeUser(Collider& collider, const physics::WorldKey&);
+
 private:
-    friend class Collider;
-    friend class physics::WorldImpl;
     void changed();
 
     std::string name_;

@@ -15,7 +15,7 @@ namespace cr {
 
 namespace physics {
 struct BodyRecord;
-class WorldImpl;
+class WorldKey;  // only the world makes one
 }  // namespace physics
 
 class RigidBody : public Component {
@@ -73,15 +73,14 @@ public:
     physics::BodyRecord* record() const { return record_.get(); }
     // The world hands the body its record when it makes the body and takes it back when it ends it; a body
     // made later starts with the velocities set before it existed (rad/s for the turn).
-    void attachRecord(std::unique_ptr<physics::BodyRecord> record);
-    std::unique_ptr<physics::BodyRecord> detachRecord();
+    void attachRecord(std::unique_ptr<physics::BodyRecord> record, const physics::WorldKey&);
+    void detachRecord(const physics::WorldKey&);
     Vec2 pendingVelocity() const { return pendingVelocity_; }
     float pendingAngularVelocity() const { return pendingAngularVelocity_; }
 
 private:
 
     std::unique_ptr<physics::BodyRecord> record_;
-    physics::WorldImpl* world_ = nullptr;
     Vec2 pendingVelocity_{};       // set before the body exists
     float pendingAngularVelocity_ = 0;  // rad/s
 };

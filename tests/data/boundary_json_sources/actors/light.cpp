@@ -1,0 +1,2 @@
+// Only the forward names: not reported.
+#include "platform/light.h"

@@ -1,0 +1,3 @@
+// Reads JSON and says so: not reported.
+#include "platform/json.h"
+#include "platform/light.h"

@@ -1,0 +1,3 @@
+// Reads JSON, but also reaches it through the registry: still reported.
+#include "platform/json.h"
+#include "platform/registry.h"
