@@ -129,9 +129,9 @@ cr::Sequence Alien_1::Cutter() {
 
 void Alien_1::describe(cr::Registry& registry) {
     registry.add<Alien_1>("Alien_1")
-        .readOnly("Player", fieldOf<Alien_1>(&Alien_1::Player))
+        .readOnly("Player", &Alien_1::Player)
         .field("MaxDist", &Alien_1::MaxDist)
-        .readOnly("rb", fieldOf<Alien_1>(&Alien_1::rb))
+        .readOnly("rb", &Alien_1::rb)
         .field("head", &Alien_1::head)
         .readOnly("HJhead", &Alien_1::HJhead)
         .field("elbow_R", &Alien_1::elbow_R)
@@ -149,17 +149,17 @@ void Alien_1::describe(cr::Registry& registry) {
         .readOnly("thigh_R_R_R", &Alien_1::thigh_R_R_R)
         .readOnly("HJthigh_R", &Alien_1::HJthigh_R)
         .field("Move", &Alien_1::Move)
-        .readOnly("HJMove", fieldOf<Alien_1>(&Alien_1::HJMove))
-        .readOnly("motorspeed", fieldOf<Alien_1>(&Alien_1::motorspeed))
+        .readOnly("HJMove", &Alien_1::HJMove)
+        .readOnly("motorspeed", &Alien_1::motorspeed)
         .field("Kill", &Alien_1::Kill)
         .field("SFX", &Alien_1::SFX)
-        .readOnly("Murder", fieldOf<Alien_1>(&Alien_1::Murder))
-        .readOnly("check", fieldOf<Alien_1>(&Alien_1::check))
-        .readOnly("checkTrigger", fieldOf<Alien_1>(&Alien_1::checkTrigger))
+        .readOnly("Murder", &Alien_1::Murder)
+        .readOnly("check", &Alien_1::check)
+        .readOnly("checkTrigger", &Alien_1::checkTrigger)
         .field("ForceJoint", &Alien_1::ForceJoint)
         .field("Bullet", &Alien_1::Bullet)
         .field("Shot", &Alien_1::Shot)
-        .readOnly("Shot_Souse", fieldOf<Alien_1>(&Alien_1::Shot_Souse));
+        .readOnly("Shot_Souse", &Alien_1::Shot_Souse);
 }
 
 }  // namespace game

@@ -20,12 +20,6 @@ public:
     bool alive() const { return check; }
     bool wasCut() const { return !checkTrigger; }  // the cutter has struck (it does not kill by itself)
 
-    // A field of this state as a member of the alien `T`, the form the alien's description names it in.
-    template <class T, class V>
-    static constexpr V T::*fieldOf(V AlienState::*member) {
-        return member;
-    }
-
 protected:
     AlienState() = default;
     ~AlienState() = default;

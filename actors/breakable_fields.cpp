@@ -7,19 +7,18 @@ namespace game {
 
 template <class T>
 void Breakable::describeShared(cr::TypeBuilder<T>&& type, const char* piecesName, bool withCutter) {
-    const auto of = []<class V>(V Breakable::*member) { return static_cast<V T::*>(member); };
-    type.readOnly("Player", of(&Breakable::Player))
-        .field("Force", of(&Breakable::Force))
-        .field("Distance", of(&Breakable::Distance))
-        .field(piecesName, of(&Breakable::Pieces))
-        .readOnly("FJ", of(&Breakable::FJ))
-        .readOnly("Check", of(&Breakable::Check))
-        .readOnly("CheckPlayer", of(&Breakable::CheckPlayer))
-        .readOnly("Destory", of(&Breakable::Destory));
-    if (withCutter) type.readOnly("TriggerCutter", of(&Breakable::TriggerCutter));
-    type.field("Kill", of(&Breakable::Kill))
-        .field("SFX", of(&Breakable::SFX))
-        .readOnly("Murder", of(&Breakable::Murder));
+    type.readOnly("Player", &Breakable::Player)
+        .field("Force", &Breakable::Force)
+        .field("Distance", &Breakable::Distance)
+        .field(piecesName, &Breakable::Pieces)
+        .readOnly("FJ", &Breakable::FJ)
+        .readOnly("Check", &Breakable::Check)
+        .readOnly("CheckPlayer", &Breakable::CheckPlayer)
+        .readOnly("Destory", &Breakable::Destory);
+    if (withCutter) type.readOnly("TriggerCutter", &Breakable::TriggerCutter);
+    type.field("Kill", &Breakable::Kill)
+        .field("SFX", &Breakable::SFX)
+        .readOnly("Murder", &Breakable::Murder);
 }
 
 template void Breakable::describeShared(cr::TypeBuilder<Box>&&, const char*, bool);

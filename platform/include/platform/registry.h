@@ -151,12 +151,17 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    // A public field that scene files and the runner may set.
-    template <class V>
-    TypeBuilder& field(const char* name, V T::*member) { return add(name, member, true); }
+    // A public field that scene files and the runner may set. The member may be the type's own or one it
+    // inherits (a state block several types share).
+    template <class V, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& field(const char* name, V Owner::*member) { return add(name, static_cast<V T::*>(member), true); }
     // State the code fills itself: reported, never set from outside.
-    template <class V>
-    TypeBuilder& readOnly(const char* name, V T::*member) { return add(name, member, false); }
+    template <class V, class Owner>
+        requires std::is_base_of_v<Owner, T>
+    TypeBuilder& readOnly(const char* name, V Owner::*member) {
+        return add(name, static_cast<V T::*>(member), false);
+    }
     // A field reached through accessors (a value kept elsewhere, such as a shared material's friction).
     template <class V>
     TypeBuilder& property(const char* name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
