@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/file_text.h"
@@ -24,6 +25,11 @@ GameContext::GameContext(RuntimeConfig config)
 }
 
 GameContext::~GameContext() = default;
+
+size_t GameContext::nextSharedSlot() {
+    static std::atomic<size_t> next{0};  // type numbers only: which service a number stands for never changes
+    return next++;
+}
 
 Runtime::Runtime(RuntimeConfig config) : GameContext(std::move(config)) {}
 
