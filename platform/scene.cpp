@@ -233,9 +233,12 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) {
-        if (!c.frameStepHeld()) c.onFrame();
-    });
+    // As forEachStarted, with the held test first: an actor waiting for the car costs one flag read.
+    const size_t count = frameSteppers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = frameSteppers_[i].get();
+        if (c->started_ && !c->frameStepHeld() && c->isLive()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
+    }
 }
 
 void Scene::lateFrame(float dt) {
