@@ -122,15 +122,14 @@ void Runtime::frame(double unscaledDt) {
         if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
         time_.fixedInterpolation =
             time_.fixedDeltaTime > 0 ? static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime) : 0.0f;
-        {
-            ScopedTimer timer(timings_.physicsSeconds);
-            scene->afterFixedSteps();
-        }
-        ScopedTimer timer(timings_.logicSeconds);
+        LapClock clock;
+        scene->afterFixedSteps();
+        clock.lap(timings_.physicsSeconds);
         scene->startPending();
         scene->frameStep();
         scene->runSequences(time_.time, time_.frameCount);
         scene->lateFrame(time_.deltaTime);
+        clock.lap(timings_.logicSeconds);
     }
     {
         SceneBusy busy(*this);  // listeners draw the scene

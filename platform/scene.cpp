@@ -216,16 +216,13 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
 void Scene::fixedStep(float dt) {
     auto& timings = runtime_->timings();
     ++timings.physicsSteps;
-    {
-        ScopedTimer timer(timings.physicsSeconds);
-        for (auto* s : systemOrder_) s->beforeFixedStep(dt);
-    }
-    {
-        ScopedTimer timer(timings.logicSeconds);
-        forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
-    }
-    ScopedTimer timer(timings.physicsSeconds);
+    LapClock clock;
+    for (auto* s : systemOrder_) s->beforeFixedStep(dt);
+    clock.lap(timings.physicsSeconds);
+    forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
+    clock.lap(timings.logicSeconds);
     for (auto* s : systemOrder_) s->fixedStep(dt);
+    clock.lap(timings.physicsSeconds);
 }
 
 void Scene::afterFixedSteps() {
