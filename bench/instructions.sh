@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Instruction counts that do not wobble with the machine's load: the no-render pass of bench_level under
 # callgrind, the whole frame (cr::Runtime::frame) beside the physics layer (cr::WorldImpl::step) and the
-# engine's own step (b2World::Step), inclusive, and their ratios; then our physics layer against raw Box2D
-# from bench_physics, each side in a process of its own.
+# engine's own step (b2World::Step), inclusive, and their ratios; the same 10 s on the level made 8 times as
+# long (bench_level --long 8), against the original; then our physics layer against raw Box2D from
+# bench_physics, each side in a process of its own.
 # Usage: bench/instructions.sh [SCENE...]   (default: level_1_1 level_3_3; 10 s of game time each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,13 @@ for scene in "${@:-level_1_1 level_3_3}"; do
         awk -v s="$s" -v f="$frame" -v l="$layer" -v b="$step" 'BEGIN {
             printf "%-10s instructions: whole frame %d, physics layer %d, b2World::Step %d\n", s, f, l, b
             printf "%-10s whole frame / b2World::Step %.3f   physics layer / b2World::Step %.3f\n", s, f / b, l / b }'
+        # The same stretch of a level 8 times as long with 8 times the actors (only its pass is counted).
+        valgrind --tool=callgrind --callgrind-out-file="$out/$s.long.cg" "$bench/bench_level" --scene "$s" --seconds 10 \
+            --runs 1 --long 8 --no-render >/dev/null 2>&1
+        longFrame=$(inclusive "$out/$s.long.cg" 'cr::Runtime::frame\(')
+        longStep=$(inclusive "$out/$s.long.cg" 'b2World::Step\(')
+        awk -v s="$s" -v f="$frame" -v b="$step" -v lf="$longFrame" -v lb="$longStep" 'BEGIN {
+            printf "%-10s 8x as long: whole frame %d (%+.1f%%), b2World::Step %d (%+.1f%%)\n", s, lf, 100 * (lf / f - 1), lb, 100 * (lb / b - 1) }'
     done
 done
 valgrind --tool=callgrind --callgrind-out-file="$out/ours.cg" --toggle-collect='*stepOurs*' "$bench/bench_physics" \

@@ -72,7 +72,9 @@ int64_t predicted(const std::vector<int64_t>& units, size_t i, size_t stride) {
 
 // The turn closest to `previous` that reads as `raw` on a dial.
 float unwrapped(float previous, float lastRaw, float raw) {
-    float d = std::fmod(raw - lastRaw, 360.0f);
+    // Runs for the car and each wheel every frame; a change under a whole turn is its own remainder.
+    const float change = raw - lastRaw;
+    float d = std::fabs(change) < 360.0f ? change : std::fmod(change, 360.0f);
     if (d > 180) d -= 360;
     if (d < -180) d += 360;
     return previous + d;

@@ -57,15 +57,18 @@ void FileReader::worker() {
         job.second.result = readShipped(*source_, job.first);
         std::lock_guard lock(mutex_);
         finished_.push_back(std::move(job.second));
+        finishedCount_.store(finished_.size(), std::memory_order_release);
         wake_.notify_all();
     }
 }
 
 void FileReader::deliver() {
+    if (finishedCount_.load(std::memory_order_acquire) == 0) return;  // one finishing now comes next frame
     std::vector<Finished> ready;
     {
         std::lock_guard lock(mutex_);
         ready.swap(finished_);
+        finishedCount_.store(0, std::memory_order_relaxed);
         inFlight_ -= ready.size();
     }
     for (auto& f : ready)

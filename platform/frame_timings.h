@@ -27,4 +27,19 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Times phases that follow one another: each lap adds the time since the last one (or since the start) to
+// its sum, so n phases read the clock n + 1 times instead of 2n.
+class LapClock {
+public:
+    LapClock() : last_(std::chrono::steady_clock::now()) {}
+    void lap(double& sum) {
+        const auto now = std::chrono::steady_clock::now();
+        sum += std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_;
+};
+
 }  // namespace cr

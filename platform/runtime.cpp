@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/file_text.h"
@@ -26,6 +27,11 @@ GameContext::GameContext(RuntimeConfig config)
 }
 
 GameContext::~GameContext() = default;
+
+size_t GameContext::nextSharedSlot() {
+    static std::atomic<size_t> next{0};  // type numbers only: which service a number stands for never changes
+    return next++;
+}
 
 Runtime::Runtime(RuntimeConfig config) : GameContext(std::move(config)) {}
 
@@ -118,15 +124,14 @@ void Runtime::frame(double unscaledDt) {
         if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
         time_.fixedInterpolation =
             time_.fixedDeltaTime > 0 ? static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime) : 0.0f;
-        {
-            ScopedTimer timer(timings_.physicsSeconds);
-            scene->afterFixedSteps();
-        }
-        ScopedTimer timer(timings_.logicSeconds);
+        LapClock clock;
+        scene->afterFixedSteps();
+        clock.lap(timings_.physicsSeconds);
         scene->startPending();
         scene->frameStep();
         scene->runSequences(time_.time, time_.frameCount);
         scene->lateFrame(time_.deltaTime);
+        clock.lap(timings_.logicSeconds);
     }
     {
         SceneBusy busy(*this);  // listeners draw the scene

@@ -216,16 +216,13 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
 void Scene::fixedStep(float dt) {
     auto& timings = runtime_->timings();
     ++timings.physicsSteps;
-    {
-        ScopedTimer timer(timings.physicsSeconds);
-        for (auto* s : systemOrder_) s->beforeFixedStep(dt);
-    }
-    {
-        ScopedTimer timer(timings.logicSeconds);
-        forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
-    }
-    ScopedTimer timer(timings.physicsSeconds);
+    LapClock clock;
+    for (auto* s : systemOrder_) s->beforeFixedStep(dt);
+    clock.lap(timings.physicsSeconds);
+    forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
+    clock.lap(timings.logicSeconds);
     for (auto* s : systemOrder_) s->fixedStep(dt);
+    clock.lap(timings.physicsSeconds);
 }
 
 void Scene::afterFixedSteps() {
@@ -233,9 +230,12 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    forEachStarted(frameSteppers_, "per-frame step", [](Component& c) {
-        if (!c.frameStepHeld()) c.onFrame();
-    });
+    // As forEachStarted, with the held test first: an actor waiting for the car costs one flag read.
+    const size_t count = frameSteppers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = frameSteppers_[i].get();
+        if (c->started_ && !c->frameStepHeld() && c->isLive()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
+    }
 }
 
 void Scene::lateFrame(float dt) {

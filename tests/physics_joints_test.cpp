@@ -94,6 +94,40 @@ TEST_F(PhysicsJoints, ReversingTurnsTheWheelsCounterClockwiseAndBacksTheCarAway)
     EXPECT_GT(joints[0]->jointSpeed(), 0.0f);
 }
 
+// A motor set again to what it already is changes nothing: a car braked to sleep stays asleep, and only a
+// new value wakes it (and then drives it), whichever field changes.
+struct MotorChange {
+    const char* what;
+    bool useMotor;
+    JointMotor motor;
+};
+TEST_F(PhysicsJoints, AMotorSetAgainToTheSameValuesLeavesASleepingCarAsleepAndANewValueWakesIt) {
+    const MotorChange changes[] = {{"a new speed", true, {-720, 300}},
+                                   {"a new torque", true, {0, 150}},
+                                   {"the motor switched off", false, {0, 300}}};
+    for (const MotorChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        loadCarOnSlope();
+        drive(0);  // held still by the motor
+        seconds(6);
+        auto& body = comp<RigidBody>("/Car");
+        ASSERT_FALSE(body.isAwake()) << "the braked car did not settle";
+        const cr::Vec3 rest = obj("/Car").position();
+        for (int i = 0; i < 100; ++i) {
+            drive(0);
+            steps(1);
+        }
+        EXPECT_FALSE(body.isAwake()) << "setting the same motor every step woke the car";
+        EXPECT_EQ(obj("/Car").position().x, rest.x);
+        for (auto* j : obj("/Car").getComponents<WheelJoint>()) {
+            j->setUseMotor(change.useMotor);
+            j->setMotor(change.motor);
+        }
+        steps(1);
+        EXPECT_TRUE(body.isAwake()) << "a new motor value did not wake the car";
+    }
+}
+
 TEST_F(PhysicsJoints, ASofterSuspensionLetsTheBodySinkFurtherOnItsWheels) {
     loadCarOnSlope();
     seconds(2);

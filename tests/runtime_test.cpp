@@ -443,6 +443,42 @@ TEST_F(RuntimeTest, LoadSceneFromInsideAFrameStepWaitsForTheEndOfTheFrame) {
 namespace crtest {
 namespace {
 
+// Services that outlive scenes: one per type and per runtime, made on first use, replaced by setShared.
+struct CounterService {
+    int value = 0;
+};
+struct NameService {
+    std::string name = "made on first use";
+};
+
+TEST(SharedServices, AreOnePerTypeAndRuntimeAndAReplacementIsWhatLaterLookupsSee) {
+    TempDir dir;
+    auto first = makeRuntime(testConfig(dir.path() / "first"));
+    auto second = makeRuntime(testConfig(dir.path() / "second"));
+    first->shared<CounterService>().value = 7;
+    EXPECT_EQ(&first->shared<CounterService>(), &first->shared<CounterService>()) << "the same instance each time";
+    EXPECT_EQ(first->shared<CounterService>().value, 7);
+    EXPECT_EQ(second->shared<CounterService>().value, 0) << "another runtime has a service of its own";
+    EXPECT_NE(static_cast<void*>(&first->shared<CounterService>()), static_cast<void*>(&first->shared<NameService>()));
+    EXPECT_EQ(first->shared<NameService>().name, "made on first use");
+
+    auto replacement = std::make_shared<CounterService>();
+    replacement->value = 42;
+    first->setShared(replacement);
+    EXPECT_EQ(&first->shared<CounterService>(), replacement.get()) << "a lookup after setShared sees the replacement";
+    EXPECT_EQ(second->shared<CounterService>().value, 0);
+
+    first->setShared(std::shared_ptr<CounterService>{});
+    EXPECT_EQ(first->shared<CounterService>().value, 0) << "a cleared service is made anew on the next lookup";
+    EXPECT_EQ(replacement->value, 42);
+
+    // A service set before its first lookup is the one found.
+    auto named = std::make_shared<NameService>();
+    named->name = "set first";
+    second->setShared(named);
+    EXPECT_EQ(second->shared<NameService>().name, "set first");
+}
+
 TEST(RandomNumbers, AreReproducibleFromTheSeedAndStayInTheirHalfOpenRange) {
     cr::Random a(42), b(42), c(43);
     std::vector<int> fromA, fromB, fromC;

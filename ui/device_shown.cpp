@@ -1,6 +1,7 @@
 #include "ui/device_shown.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/input_device.h"
 #include "platform/object.h"
@@ -24,7 +25,7 @@ void DeviceShown::onFrame() {
 }
 
 bool DeviceShown::wanted() const {
-    const std::string device = cr::inputDeviceName(cr::inputDevice(runtime()).last);
+    const std::string_view device = cr::inputDeviceName(cr::inputDevice(runtime()).last);  // no copy each frame
     return std::find(devices.begin(), devices.end(), device) != devices.end();
 }
 

@@ -39,6 +39,7 @@ bool AudioMixer::setFloat(const std::string& parameter, float decibels) {
     const int i = faderIndex(parameter);
     if (i < 0 || std::isnan(decibels)) return false;
     decibels_[static_cast<size_t>(i)] = decibels;
+    gains_[static_cast<size_t>(i)] = decibelsToGain(decibels);
     return true;
 }
 
@@ -52,8 +53,8 @@ bool AudioMixer::getFloat(const std::string& parameter, float& decibels) const {
 float AudioMixer::groupGain(const std::string& group) const {
     const int i = groupIndex(group);
     if (i < 0) return 0.0f;
-    const float master = decibelsToGain(decibels_[kMaster]);
-    return static_cast<size_t>(i) == kMaster ? master : master * decibelsToGain(decibels_[static_cast<size_t>(i)]);
+    const float master = gains_[kMaster];
+    return static_cast<size_t>(i) == kMaster ? master : master * gains_[static_cast<size_t>(i)];
 }
 
 AudioMixer& audioMixer(GameContext& runtime) { return runtime.shared<AudioMixer>(); }

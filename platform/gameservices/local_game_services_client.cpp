@@ -147,11 +147,24 @@ void LocalGameServicesClient::showAchievementsUI() {
 void LocalGameServicesClient::post(std::function<void()> event) {
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(event));
+    posted_.store(true, std::memory_order_release);
 }
 
 void LocalGameServicesClient::pump() {
-    const double t = now();
     const bool offline = settings().offline;
+    if (!signIns_.empty()) answerSignIns(offline);
+    if (!posted_.load(std::memory_order_acquire)) return;  // most frames: nothing, and no lock
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(events_);
+        posted_.store(false, std::memory_order_relaxed);
+    }
+    for (auto& event : ready) event();
+}
+
+void LocalGameServicesClient::answerSignIns(bool offline) {
+    const double t = now();
     std::erase_if(signIns_, [&](PendingSignIn& s) {
         if (t + kTimeSlack < s.due) return false;
         const bool success = !offline;
@@ -163,12 +176,6 @@ void LocalGameServicesClient::pump() {
         });
         return true;
     });
-    std::vector<std::function<void()>> ready;
-    {
-        std::lock_guard lock(mutex_);
-        ready.swap(events_);
-    }
-    for (auto& event : ready) event();
 }
 
 }  // namespace cr::gameservices

@@ -10,6 +10,7 @@
 // Threading: every completion handler runs from pump() — once per frame, on the game thread, after the
 // late systems — never inside the call that started the request. Handlers posted while others run wait
 // for the next frame.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,7 @@ public:
     void debugLog(const std::string& line);
 
 private:
+    void answerSignIns(bool offline);  // the sign-ins whose time has come
     struct PendingSignIn {
         double due = 0;
         std::function<void(bool)> done;
@@ -95,6 +97,7 @@ private:
     ObjectRef screen_;
     std::mutex mutex_;  // guards events_: a backend with a worker thread could post from it
     std::vector<std::function<void()>> events_;
+    std::atomic<bool> posted_{false};  // events_ is not empty
 };
 
 }  // namespace cr::gameservices

@@ -25,11 +25,11 @@ void AnimationSystem::lateFrame(float dt) {
         return !owner || owner->gone();
     });
     const float unscaled = runtime_.time().unscaledDeltaTime;
-    snapshot_ = animators_;  // an animation may switch other animators on or off
-    for (const Entry& e : snapshot_) {
-        auto owner = e.owner.lock();
-        if (!owner || !owner->isLive()) continue;
-        e.animator->advance(e.animator->unscaledTime ? unscaled : dt);
+    // An animation may switch other animators on or off, or destroy them: those that began the frame run.
+    for (const Entry& e : animators_) snapshot_.push_back(e.animator);
+    for (Animator* animator : snapshot_) {
+        if (!animator->isLive()) continue;
+        animator->advance(animator->unscaledTime ? unscaled : dt);
     }
     snapshot_.clear();
 }

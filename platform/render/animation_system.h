@@ -27,7 +27,9 @@ private:
     };
     Runtime& runtime_;
     std::vector<Entry> animators_;
-    std::vector<Entry> snapshot_;  // kept between frames so the copy each frame allocates nothing
+    // The animators of this frame, kept between frames so the copy allocates nothing. Plain pointers: the
+    // scene frees a destroyed component only at the end of the frame, so each stays readable meanwhile.
+    std::vector<Animator*> snapshot_;
 };
 
 }  // namespace cr

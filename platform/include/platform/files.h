@@ -2,6 +2,7 @@
 // Reads the app's shipped files (under assets/) on a worker thread; the result is handed to the game
 // thread and delivered from Runtime::frame, never from the worker. A read whose owner has gone (the scene
 // was unloaded) is dropped.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -59,6 +60,8 @@ private:
     std::deque<std::pair<std::string, Finished>> queue_;
     std::vector<Finished> finished_;
     size_t inFlight_ = 0;
+    // The size of finished_, readable without the lock: a frame with nothing finished takes no lock.
+    std::atomic<size_t> finishedCount_{0};
     bool stop_ = false;
     std::thread thread_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/random.h"
@@ -51,14 +52,23 @@ public:
     bool appPaused() const { return appPaused_; }
 
     // --- state that outlives scenes: one instance of T for the whole run ---
+    // Looked up many times a frame: each type gets a number of its own on first use, and a service already
+    // made is one index away; the map owns the services and is searched only the first time.
     template <class T>
     T& shared() {
-        auto& slot = shared_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        const size_t slot = sharedSlot<T>();
+        if (slot < quickShared_.size() && quickShared_[slot]) return *static_cast<T*>(quickShared_[slot]);
+        auto& owned = shared_[std::type_index(typeid(T))];
+        if (!owned) owned = std::make_shared<T>();
+        rememberShared(slot, owned.get());
+        return *static_cast<T*>(owned.get());
     }
     template <class T>
-    void setShared(std::shared_ptr<T> value) { shared_[std::type_index(typeid(T))] = std::move(value); }
+    void setShared(std::shared_ptr<T> value) {
+        auto& owned = shared_[std::type_index(typeid(T))];
+        owned = std::move(value);
+        rememberShared(sharedSlot<T>(), owned.get());
+    }
 
 protected:
     explicit GameContext(RuntimeConfig config);
@@ -73,12 +83,28 @@ protected:
     std::unique_ptr<FileReader> files_;
     std::string systemLanguage_;
     std::optional<std::string> pendingLoad_;
-    // Looked up several times a frame: hashed by the address of the type's name, which the whole game,
-    // linked into one executable, holds once per type (the standard hash reads the whole name).
+    // The owner of every service; searched on a type's first lookup only, hashed by the address of the
+    // type's name, which the whole game, linked into one executable, holds once per type.
     struct TypeKeyHash {
         size_t operator()(std::type_index t) const noexcept { return std::hash<const void*>{}(t.name()); }
     };
     std::unordered_map<std::type_index, std::shared_ptr<void>, TypeKeyHash> shared_;
+    std::vector<void*> quickShared_;  // by type number: what shared_ holds, or null
+
+private:
+    // Numbers types in the order they are first asked for; the same number in every context.
+    static size_t nextSharedSlot();
+    template <class T>
+    static size_t sharedSlot() {
+        static const size_t slot = nextSharedSlot();
+        return slot;
+    }
+    void rememberShared(size_t slot, void* service) {
+        if (slot >= quickShared_.size()) quickShared_.resize(slot + 1, nullptr);
+        quickShared_[slot] = service;
+    }
+
+protected:
     bool appPaused_ = false;
 };
 

@@ -221,6 +221,9 @@ void WorldImpl::applyMotor(JointRecord& rec) {
         }
         return;
     }
+    // The car sets its motor every step, mostly to what it already is. The joint holds what the record
+    // says, and Box2D's setters ignore a value they already have (nothing wakes), so there is nothing to do.
+    if (m.useMotor == rec.useMotor && m.motor == rec.motor && m.suspension == rec.suspension) return;
     if (rec.kind == JointKind::Wheel) {
         auto* w = static_cast<b2WheelJoint*>(rec.joint);
         if (m.suspension.angle != rec.suspension.angle) {

@@ -33,6 +33,8 @@ public:
 private:
     int faderIndex(const std::string& parameter) const;
     std::array<float, kGroups.size()> decibels_{0, 0, 0};  // per group, in kGroups order
+    // decibelsToGain of each fader, worked out when it is set (every playing sound asks every frame).
+    std::array<float, kGroups.size()> gains_{1, 1, 1};  // 0 dB is a gain of exactly 1
 };
 
 // The run's mixer (the same as runtime.shared<AudioMixer>()).
