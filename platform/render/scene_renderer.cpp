@@ -20,11 +20,11 @@
 namespace cr {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes,
-                             size_t textBudgetBytes)
+                             size_t textBudgetBytes, std::future<SystemFontFiles> systemFonts)
     : renderer_(renderer),
       runtime_(runtime),
       sprites_(renderer, runtime, spriteBudgetBytes),
-      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets()) {}
+      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets(), std::move(systemFonts)) {}
 
 UiRect SceneRenderer::viewport() const {
     int w = 0, h = 0;

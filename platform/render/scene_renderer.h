@@ -24,7 +24,9 @@ struct WorldDecal;
 
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes, size_t textBudgetBytes);
+    // `systemFonts`: see TextCache.
+    SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes, size_t textBudgetBytes,
+                  std::future<SystemFontFiles> systemFonts = {});
 
     // Draws the active state of `scene` (null: bars and black); does not present.
     void render(Scene* scene);

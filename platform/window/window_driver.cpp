@@ -147,7 +147,7 @@ struct WindowDriver::Impl {
     explicit Impl(Runtime& rt) : runtime(rt) {}
     ~Impl() {
         if (frames > 0) {
-            char line[200];
+            char line[320];
             std::snprintf(line, sizeof line,
                           "window: %ld frames in %.1f s (%.1f a second), %ld drawn, longest %.1f ms apart; "
                           "%ld took over 16.7 ms of work, the longest %.1f ms; %ld over 16.7 ms of the game "
@@ -416,6 +416,12 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
                                                  std::string& error) {
     auto impl = std::make_shared<Impl>(runtime);
     const double openStart = monotonicSeconds();
+    // The game reads keys, never typed text, so the X input method's composition table (a file of
+    // thousands of lines, a third of the display's start) is left empty; a table the player chose stays.
+    // Set before the font look-up starts: it reads the environment, which is not safe to change meanwhile.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The font look-up runs while the display opens, so the first line of text does not wait for it.
+    auto systemFonts = lookUpSystemFonts();
     // Touch and mouse stay apart: a finger is not also the mouse, the mouse is not also a finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -438,7 +444,8 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     // Frames are paced by sleeping; vsync, where the renderer has it, keeps presents in step with the screen.
     if (!impl->createRenderer(pickRendererMode(rendererFlag, runtime.prefs().get("renderer")), error))
         return nullptr;
-    impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
+    impl->scene =
+        std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget, std::move(systemFonts));
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
     impl->scene->setRasterWorkers(rasterWorkers());
     impl->scene->setTextBudget(kTextSecondsPerFrame);
