@@ -38,8 +38,6 @@ constexpr size_t kTextBudget = 32u << 20;
 constexpr double kRasterSecondsPerFrame = 0.006;
 // New text lines rendered per frame, in seconds: a level's first frame has a screenful of them.
 constexpr double kTextSecondsPerFrame = 0.006;
-// Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
-// thread; a few in parallel bring a new screen in sooner.
 // Seconds of CPU time the calling thread has used: a frame that took long on the clock but not on this
 // thread waited for the machine (other processes, the X server), not for the game's own work.
 double threadCpuSeconds() {
@@ -55,7 +53,9 @@ double monotonicSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
+// Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
+// thread; a screen's dozen sprites in parallel bring it in sooner (a large one also splits into bands).
+int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 6u)) - 1; }
 
 PadButton padButton(Uint8 button) {
     switch (button) {
