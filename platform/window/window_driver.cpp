@@ -139,6 +139,12 @@ struct WindowDriver::Impl {
     long sceneFirstFrame = 0;
     double sceneFirstAt = 0;
     bool sceneComplete = true;
+    // A scene that replaces one on screen: the old picture stays until the new one can be drawn whole
+    // (its new sprites rasterised and copied), at most kHoldSeconds.
+    const Scene* sceneDrawn = nullptr;
+    bool holding = false;
+    std::chrono::steady_clock::time_point holdUntil;
+    static constexpr double kHoldSeconds = 0.25;
     // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
     const bool frameLog = std::getenv("CRATERRUN_FRAME_LOG") != nullptr;
     FrameTimings timingsBefore;
@@ -197,6 +203,24 @@ struct WindowDriver::Impl {
         renderSeconds = presentSeconds = 0;
         stillFrames = now == lastDrawn ? stillFrames + 1 : 0;
         lastDrawn = now;
+        Scene* active = runtime.activeScene();
+        if (active != sceneDrawn) {
+            // A level's first frames drawn from scaled stand-ins of the last scene's rasters cost the software
+            // renderer tens of milliseconds each; asking without drawing costs next to nothing.
+            holding = sceneDrawn != nullptr && active != nullptr;
+            holdUntil = t1 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(kHoldSeconds));
+            sceneDrawn = active;
+        }
+        if (holding && !exposed && t1 < holdUntil) {
+            scene->prepare(active);
+            if (frameLog) logSceneStart(false);
+            if (!scene->lastFrameComplete()) {
+                ++framesSkipped;
+                return;
+            }
+        }
+        holding = false;
         if (!exposed && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
             ++framesSkipped;
             return;
@@ -211,11 +235,12 @@ struct WindowDriver::Impl {
         presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
         exposed = false;
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
-        if (frameLog) logSceneStart();
+        if (frameLog) logSceneStart(true);
     }
 
-    // With the frame log on: when a new scene's picture is first whole (every sprite and line in it).
-    void logSceneStart() {
+    // With the frame log on: when a new scene's picture is first whole on screen (every sprite and line in
+    // it), counted from the frame it became the active scene.
+    void logSceneStart(bool presented) {
         const Scene* active = runtime.activeScene();
         const double now = monotonicSeconds();
         if (active != sceneShown) {
@@ -224,7 +249,7 @@ struct WindowDriver::Impl {
             sceneFirstAt = now;
             sceneComplete = false;
         }
-        if (sceneComplete || !active || !scene->lastFrameComplete()) return;
+        if (sceneComplete || !presented || !active || !scene->lastFrameComplete()) return;
         sceneComplete = true;
         char line[200];
         std::snprintf(line, sizeof line,
