@@ -143,6 +143,7 @@ struct WindowDriver::Impl {
     // (its new sprites rasterised and copied), at most kHoldSeconds.
     const Scene* sceneDrawn = nullptr;
     bool holding = false;
+    bool heldSceneDue = false;  // the held scene came in whole: the next frame draws it, whatever its signature
     std::chrono::steady_clock::time_point holdUntil;
     static constexpr double kHoldSeconds = 0.25;
     // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
@@ -215,13 +216,14 @@ struct WindowDriver::Impl {
         if (holding && !exposed && t1 < holdUntil) {
             scene->prepare(active);
             if (frameLog) logSceneStart(false);
-            if (!scene->lastFrameComplete()) {
-                ++framesSkipped;
-                return;
-            }
+            // Whole now: drawn next frame, so this one's copies and that one's drawing do not add up.
+            if (scene->lastFrameComplete()) holding = false, heldSceneDue = true;
+            ++framesSkipped;
+            return;
         }
+        if (holding) heldSceneDue = true;  // the time is up, or the window must be drawn now
         holding = false;
-        if (!exposed && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
+        if (!exposed && !heldSceneDue && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
             ++framesSkipped;
             return;
         }
@@ -234,6 +236,7 @@ struct WindowDriver::Impl {
         renderSeconds = std::chrono::duration<double>(t2 - t1).count();
         presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
         exposed = false;
+        heldSceneDue = false;
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
         if (frameLog) logSceneStart(true);
     }
