@@ -40,7 +40,8 @@ void SceneRenderer::prepare(Scene* scene) {
 
 void SceneRenderer::render(Scene* scene) {
     stats_ = {};
-    sprites_.beginFrame();
+    // A frame that only asks (prepare) draws nothing, so it has time for twice the copies.
+    sprites_.beginFrame(preparing_ ? 2 * SpriteCache::kUploadSeconds : SpriteCache::kUploadSeconds);
     // Rasters of the scene before stay a moment (what the new one shares with it is kept), then go, so
     // memory follows the scene on screen rather than every scene visited.
     if (scene != lastScene_) {
