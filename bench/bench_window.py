@@ -225,6 +225,8 @@ def main():
         measure(screen, xm, env, 1, settle=8)
     cases = [("menu", ours("Main"), None, xm, None), ("level", ours("level_1_1"), "Right", xm + ["-l", XMOTO_LEVEL], "Up")]
     figures = {}
+    # Wall times on a shared machine follow its load: printed so a run's spread can be read against it.
+    load_before = os.getloadavg()
     for r in range(a.runs):
         for case, game_argv, game_key, peer_argv, peer_key in cases:
             sides = [("Crater Run", game_argv, game_key, env_ours)] + \
@@ -249,7 +251,10 @@ def main():
                 f["rss"].append(rss)
                 if own:
                     f["own"].append(own)
-    print("\nmedian (min .. max) over runs, Crater Run beside X-Moto:")
+    load_after = os.getloadavg()
+    print(f"\nmachine load (1-minute average) {load_before[0]:.1f} before, {load_after[0]:.1f} after, "
+          f"on {os.cpu_count()} cores")
+    print("median (min .. max) over runs, Crater Run beside X-Moto:")
     for case in ("menu", "level"):
         for what, unit in (("first", "s"), ("drawn", "s"), ("cpu", "%"), ("rss", "MiB")):
             if case == "level" and what == "drawn":
