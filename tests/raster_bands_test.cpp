@@ -44,7 +44,7 @@ struct BandCase {
 const BandCase kCases[] = {
     {"bands_plain.svg", 400, 300, 3},   {"bands_plain.svg", 401, 301, 3},  {"bands_plain.svg", 1285, 964, 3},
     {"bands_plain.svg", 200, 150, 4},   {"bands_plain.svg", 640, 480, 2},  {"bands_plain.svg", 640, 360, 2},
-    {"bands_shifted.svg", 401, 301, 3}, {"bands_aspect.svg", 401, 301, 3},
+    {"bands_shifted.svg", 401, 301, 3}, {"bands_aspect.svg", 401, 301, 3}, {"bands_commented.svg", 401, 301, 3},
 };
 
 TEST(RasterBands, JoinedBandsAreTheWholePicture) {

@@ -54,6 +54,9 @@ std::optional<PlainRoot> plainRoot(const std::string& svg) {
     PlainRoot root;
     root.begin = svg.find("<svg");
     if (root.begin == std::string::npos) return std::nullopt;
+    // Only an XML declaration may come first: "<svg" inside a comment or a doctype is not the root.
+    for (size_t at = svg.find('<'); at < root.begin; at = svg.find('<', at + 1))
+        if (svg.compare(at, 5, "<?xml") != 0) return std::nullopt;
     root.end = svg.find('>', root.begin);
     if (root.end == std::string::npos) return std::nullopt;
     ++root.end;
