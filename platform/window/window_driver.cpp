@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <map>
 #include <thread>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <SDL.h>
@@ -44,6 +45,19 @@ double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The game thread's kernel time (seconds) and page faults so far: a frame's CPU time spent in the kernel,
+// faulting in fresh memory or reclaiming it for others on a crowded machine, is not the game's drawing.
+struct KernelShare {
+    double seconds = 0;
+    long faults = 0;
+};
+KernelShare threadKernelShare() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6,
+            u.ru_minflt + u.ru_majflt};
 }
 
 // The system's monotonic clock in seconds: the windowed benchmark reads the start-up log against its own.
@@ -134,6 +148,7 @@ struct WindowDriver::Impl {
     double longestFrame = 0, longestWork = 0, longestCpuWork = 0, seconds = 0;
     std::chrono::steady_clock::time_point workStart;
     double workCpuStart = 0;
+    KernelShare kernelStart;
     // A scene's first frames: when it was first drawn, and whether its whole picture has been yet.
     const Scene* sceneShown = nullptr;
     long sceneFirstFrame = 0;
@@ -145,7 +160,7 @@ struct WindowDriver::Impl {
     bool holding = false;
     bool heldSceneDue = false;  // the held scene came in whole: the next frame draws it, whatever its signature
     std::chrono::steady_clock::time_point holdUntil;
-    static constexpr double kHoldSeconds = 0.25;
+    static constexpr double kHoldSeconds = 0.4;
     // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
     const bool frameLog = std::getenv("CRATERRUN_FRAME_LOG") != nullptr;
     FrameTimings timingsBefore;
@@ -173,12 +188,15 @@ struct WindowDriver::Impl {
 
     void logSlowFrame(double work, double cpu) {
         const FrameTimings& t = runtime.timings();
-        char line[400];
+        const KernelShare kernel = threadKernelShare();
+        char line[480];
         std::snprintf(line, sizeof line,
-                      "frame %ld: %.1f ms of work (%.1f ms of the game thread's CPU time): physics %.1f, logic %.1f, "
+                      "frame %ld: %.1f ms of work (%.1f ms of the game thread's CPU time, %.1f of it in the kernel, "
+                      "%ld page faults): physics %.1f, logic %.1f, "
                       "draw %.1f (signature %.1f, render %.1f, present %.1f), the rest %.1f; sprites rasterised so "
                       "far %ld",
-                      frames - 1, work * 1000, cpu * 1000, (t.physicsSeconds - timingsBefore.physicsSeconds) * 1000,
+                      frames - 1, work * 1000, cpu * 1000, (kernel.seconds - kernelStart.seconds) * 1000,
+                      kernel.faults - kernelStart.faults, (t.physicsSeconds - timingsBefore.physicsSeconds) * 1000,
                       (t.logicSeconds - timingsBefore.logicSeconds) * 1000,
                       (t.drawSeconds - timingsBefore.drawSeconds) * 1000, signatureSeconds * 1000,
                       renderSeconds * 1000, presentSeconds * 1000,
@@ -513,6 +531,7 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
     impl_->workStart = std::chrono::steady_clock::now();
     impl_->workCpuStart = threadCpuSeconds();
+    if (impl_->frameLog) impl_->kernelStart = threadKernelShare();
     if (impl_->frames++ > 0) {  // the first frame has no measured length
         impl_->seconds += unscaledDt;
         impl_->longestFrame = std::max(impl_->longestFrame, unscaledDt);
