@@ -12,7 +12,7 @@ Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--game b
        [--renderer auto|software|accelerated]
 Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
 """
-import argparse, ctypes, ctypes.util, hashlib, os, shutil, signal, statistics, subprocess, sys, tempfile, time
+import argparse, ctypes, ctypes.util, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time, zlib
 
 XMOTO = "/usr/games/xmoto"
 XMOTO_LEVEL = "_iL00_"
@@ -28,8 +28,18 @@ class XImage(ctypes.Structure):
                 ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
 
 
+class ShmInfo(ctypes.Structure):
+    _fields_ = [("shmseg", ctypes.c_ulong), ("shmid", ctypes.c_int), ("shmaddr", ctypes.c_void_p),
+                ("readOnly", ctypes.c_int)]
+
+
 class Screen:
-    """Grabs of the root window, as hashes."""
+    """Grabs of the root window, as hashes. Through shared memory (MIT-SHM) a grab costs the X server one copy
+    and this script about a millisecond, so grabbing often neither slows the programs measured (their presents
+    wait on the same server) nor blurs the times; a plain XGetImage took 7 ms of the server's time and 18 ms
+    of ours."""
+    W, H = 1280, 720
+
     def __init__(self, display):
         self.x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
         self.x.XOpenDisplay.restype = ctypes.c_void_p
@@ -43,13 +53,69 @@ class Screen:
         if not self.d:
             sys.exit(f"cannot open display {display}")
         self.root = self.x.XDefaultRootWindow(self.d)
+        self.shm = self._open_shm()
+
+    def _open_shm(self):
+        try:
+            xext = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xext"))
+            libc = ctypes.CDLL(None, use_errno=True)
+        except OSError:
+            return None
+        xext.XShmQueryExtension.argtypes = [ctypes.c_void_p]
+        if not xext.XShmQueryExtension(self.d):
+            return None
+        self.x.XDefaultVisual.restype = ctypes.c_void_p
+        self.x.XDefaultVisual.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xext.XShmCreateImage.restype = ctypes.POINTER(XImage)
+        xext.XShmCreateImage.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                         ctypes.c_char_p, ctypes.POINTER(ShmInfo), ctypes.c_uint, ctypes.c_uint]
+        xext.XShmAttach.argtypes = [ctypes.c_void_p, ctypes.POINTER(ShmInfo)]
+        xext.XShmGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XImage), ctypes.c_int,
+                                      ctypes.c_int, ctypes.c_ulong]
+        libc.shmget.argtypes = [ctypes.c_int, ctypes.c_size_t, ctypes.c_int]
+        libc.shmat.restype = ctypes.c_void_p
+        libc.shmat.argtypes = [ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+        libc.shmctl.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_void_p]
+        self.info = ShmInfo()
+        img = xext.XShmCreateImage(self.d, self.x.XDefaultVisual(self.d, 0), self.x.XDefaultDepth(self.d, 0), 2,
+                                   None, ctypes.byref(self.info), self.W, self.H)
+        if not img:
+            return None
+        size = img.contents.bytes_per_line * img.contents.height
+        self.info.shmid = libc.shmget(0, size, 0o1600)  # IPC_PRIVATE, IPC_CREAT | 0600
+        if self.info.shmid < 0:
+            return None
+        addr = libc.shmat(self.info.shmid, None, 0)
+        libc.shmctl(self.info.shmid, 0, None)  # IPC_RMID: the segment goes when both sides detach
+        if addr in (None, ctypes.c_void_p(-1).value):
+            return None
+        self.info.shmaddr = addr
+        img.contents.data = addr
+        if not xext.XShmAttach(self.d, ctypes.byref(self.info)):
+            return None
+        self.x.XSync(self.d, 0)
+        self.xext, self.image = xext, img
+        self.pixels = (ctypes.c_char * size).from_address(addr)
+        self.black = self._digest(bytes(size))
+        return True
+
+    @staticmethod
+    def _digest(pixels):
+        view = memoryview(pixels)
+        half = len(view) // 2
+        return zlib.crc32(view[:half]), zlib.crc32(view[half:])
 
     def grab(self):
-        img = self.x.XGetImage(self.d, self.root, 0, 0, 1280, 720, 0xFFFFFFFF, 2)  # ZPixmap
+        if self.shm:
+            self.xext.XShmGetImage(self.d, self.root, self.image, 0, 0, 0xFFFFFFFF)
+            return self._digest(self.pixels)
+        img = self.x.XGetImage(self.d, self.root, 0, 0, self.W, self.H, 0xFFFFFFFF, 2)  # ZPixmap
         im = img.contents
         size = im.bytes_per_line * im.height
-        h = hashlib.blake2b(ctypes.string_at(im.data, size), digest_size=16).digest()
-        self.black = hashlib.blake2b(bytes(size), digest_size=16).digest()
+        h = self._digest(ctypes.string_at(im.data, size))
+        self.black = self._digest(bytes(size))
         im.destroy_image(ctypes.cast(img, ctypes.c_void_p))
         return h
 
@@ -72,12 +138,12 @@ def measure(screen, argv, env, seconds, key=None, settle=3.0):
     """Starts argv; returns (first changed frame s, settled frame s, cpu %, rss MiB, output)."""
     before = screen.grab()
     out = tempfile.TemporaryFile()
-    start = time.monotonic()
+    start = time.monotonic()  # the clock the game's frame log prints (CLOCK_MONOTONIC)
     p = subprocess.Popen(argv, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
     grabs = []
     while time.monotonic() - start < settle:
         grabs.append((time.monotonic() - start, screen.grab()))
-        time.sleep(0.005)
+        time.sleep(0.003)
     final = grabs[-1][1]
     # A window cleared to black before anything is drawn is not a drawn frame.
     first = next((t for t, h in grabs if h != before and h != screen.black), float("nan"))
@@ -98,7 +164,25 @@ def measure(screen, argv, env, seconds, key=None, settle=3.0):
         p.wait()
     out.seek(0)
     text = out.read().decode(errors="replace")
-    return first, settled, 100.0 * (c1 - c0) / TICK / (t1 - t0), rss, text
+    return first, settled, 100.0 * (c1 - c0) / TICK / (t1 - t0), rss, text, start
+
+
+def game_log(text, start):
+    """What the game's own log says of the run: its frame counts (the summary line written when the window
+    closes), its slow frames by the clock and by the game thread's CPU time, and when the first scene was
+    first whole on screen (CRATERRUN_FRAME_LOG's line, against this script's clock). None for X-Moto."""
+    own = {"whole": float("nan")}
+    for line in text.splitlines():
+        m = re.match(r"window: (\d+ frames in [\d.]+ s \([\d.]+ a second\)).* (\d+) took over 16\.7 ms of work, "
+                     r"the longest ([\d.]+) ms; (\d+) over 16\.7 ms of the game thread's CPU time, the longest ([\d.]+) ms",
+                     line)
+        if m:
+            own.update(frames=m.group(1), slow=int(m.group(2)), longest=float(m.group(3)),
+                       slow_cpu=int(m.group(4)), longest_cpu=float(m.group(5)))
+        m = re.match(r"window: scene '[^']*' whole at .*\(clock ([\d.]+) s\)", line)
+        if m and own["whole"] != own["whole"]:
+            own["whole"] = float(m.group(1)) - start
+    return own if "slow" in own else None
 
 
 def summary(values):
@@ -126,6 +210,8 @@ def main():
     screen = Screen(a.display)
     work = tempfile.mkdtemp(prefix="craterrun_bench_window_")
     env = dict(os.environ, DISPLAY=a.display, SDL_AUDIODRIVER="none", HOME=work)
+    # The game logs its own view of the start (when its first scene was whole) and its slow frames.
+    env_ours = dict(env, CRATERRUN_FRAME_LOG="1")
     have_xmoto = os.path.exists(XMOTO)
     game = os.path.abspath(a.game)
     extra = ["--renderer", a.renderer] if a.renderer else []
@@ -139,44 +225,65 @@ def main():
         measure(screen, xm, env, 1, settle=8)
     cases = [("menu", ours("Main"), None, xm, None), ("level", ours("level_1_1"), "Right", xm + ["-l", XMOTO_LEVEL], "Up")]
     figures = {}
+    # Wall times on a shared machine follow its load: printed so a run's spread can be read against it.
+    load_before = os.getloadavg()
     for r in range(a.runs):
         for case, game_argv, game_key, peer_argv, peer_key in cases:
-            sides = [("Crater Run", game_argv, game_key)] + ([("X-Moto", peer_argv, peer_key)] if have_xmoto else [])
+            sides = [("Crater Run", game_argv, game_key, env_ours)] + \
+                ([("X-Moto", peer_argv, peer_key, env)] if have_xmoto else [])
             if r % 2:
                 sides.reverse()
-            for name, argv, key in sides:
-                first, settled, cpu, rss, text = measure(screen, argv, env, a.seconds, key)
-                fps = ""
-                for line in text.splitlines():
-                    if line.startswith("window: ") and " frames in " in line:
-                        fps = line[len("window: "):]
-                print(f"run {r + 1} {case:5} {name:10}  first frame {first:5.2f} s  drawn {settled:5.2f} s  "
-                      f"CPU {cpu:5.1f} %  RSS {rss:6.1f} MiB  {fps}")
-                f = figures.setdefault((case, name), {"first": [], "drawn": [], "cpu": [], "rss": []})
+            for name, argv, key, side_env in sides:
+                first, settled, cpu, rss, text, start = measure(screen, argv, side_env, a.seconds, key)
+                own = game_log(text, start)
+                extra_text = ""
+                if own:
+                    extra_text = (f"  {own['frames']}  slow frames: {own['slow']} by the clock, {own['slow_cpu']} by "
+                                  f"the game thread's CPU time (longest {own['longest']:.1f} / {own['longest_cpu']:.1f} ms)")
+                    if own["whole"] == own["whole"]:
+                        extra_text += f"  whole by its own log {own['whole']:.3f} s"
+                print(f"run {r + 1} {case:5} {name:10}  first frame {first:5.3f} s  drawn {settled:5.3f} s  "
+                      f"CPU {cpu:5.1f} %  RSS {rss:6.1f} MiB{extra_text}")
+                f = figures.setdefault((case, name), {"first": [], "drawn": [], "cpu": [], "rss": [], "own": []})
                 f["first"].append(first)
                 f["drawn"].append(settled)
                 f["cpu"].append(cpu)
                 f["rss"].append(rss)
-    print("\nmedian (min .. max) over runs, Crater Run beside X-Moto:")
+                if own:
+                    f["own"].append(own)
+    load_after = os.getloadavg()
+    print(f"\nmachine load (1-minute average) {load_before[0]:.1f} before, {load_after[0]:.1f} after, "
+          f"on {os.cpu_count()} cores")
+    print("median (min .. max) over runs, Crater Run beside X-Moto:")
     for case in ("menu", "level"):
         for what, unit in (("first", "s"), ("drawn", "s"), ("cpu", "%"), ("rss", "MiB")):
             if case == "level" and what == "drawn":
                 continue  # a level in motion never settles
             label = {"first": "first frame", "drawn": "fully drawn", "cpu": "CPU", "rss": "resident"}[what]
             ours_m = summary(figures[(case, "Crater Run")][what])
-            line = f"  {case:5} {label:12} Crater Run {ours_m[0]:7.2f} {unit:3} ({ours_m[1]:.2f} .. {ours_m[2]:.2f})"
+            fmt = ".3f" if unit == "s" else ".2f"
+            line = (f"  {case:5} {label:12} Crater Run {ours_m[0]:7{fmt}} {unit:3} "
+                    f"({ours_m[1]:{fmt}} .. {ours_m[2]:{fmt}})")
             if have_xmoto:
                 peer = summary(figures[(case, "X-Moto")][what])
                 ratio = ours_m[0] / peer[0] if peer[0] else float("nan")
-                line += f"   X-Moto {peer[0]:7.2f} {unit:3} ({peer[1]:.2f} .. {peer[2]:.2f})   ratio {ratio:.2f}"
+                line += (f"   X-Moto {peer[0]:7{fmt}} {unit:3} ({peer[1]:{fmt}} .. {peer[2]:{fmt}})   "
+                         f"ratio {ratio:.3f}")
                 # Each run's own pair, so the spread shows how well the ratio reproduces from run to run.
                 pairs = [o / x for o, x in zip(figures[(case, "Crater Run")][what], figures[(case, "X-Moto")][what])
                          if o == o and x == x and x > 0]
                 if pairs:
                     med = statistics.median(pairs)
-                    line += (f"   per run {med:.2f} (spread {100 * (min(pairs) / med - 1):+.0f}% / "
-                             f"{100 * (max(pairs) / med - 1):+.0f}%)")
+                    line += (f"   per run {med:.3f} (spread {100 * (min(pairs) / med - 1):+.1f}% / "
+                             f"{100 * (max(pairs) / med - 1):+.1f}%)")
             print(line)
+        own = figures[(case, "Crater Run")]["own"]
+        if own:
+            # A frame long on the clock but not on the game thread's CPU waited for the machine or the X
+            # server; both counts are printed, neither hides the other.
+            print(f"  {case:5} slow frames  Crater Run {sum(o['slow'] for o in own)} over 16.7 ms by the clock, "
+                  f"{sum(o['slow_cpu'] for o in own)} by the game thread's CPU time, in {len(own)} runs "
+                  f"(longest {max(o['longest'] for o in own):.1f} / {max(o['longest_cpu'] for o in own):.1f} ms)")
     shutil.rmtree(work, ignore_errors=True)
     if xvfb:
         xvfb.terminate()

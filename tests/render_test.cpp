@@ -3,6 +3,8 @@
 // colour is there, and goes when the texts are emptied.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -142,6 +144,40 @@ TEST(TextBudget, NewLinesComeOverFramesAndEndInTheSamePicture) {
     ASSERT_TRUE(spread.lastFrameComplete()) << "text never finished";
     EXPECT_GE(frames, static_cast<int>(std::size(kLabels)));  // at least one frame per label's line
     EXPECT_TRUE(spread.picture().rgba == atOnce.picture().rgba) << "the finished frame differs from one drawn at once";
+}
+
+// A scene asked for without drawing (as the window does while a new scene replaces one on screen): the
+// picture stays as it was until the sprites and lines have all come in the background, and then one frame
+// draws it whole, the same picture as one drawn with everything at once.
+TEST(PreparedScene, DrawsNothingUntilWholeThenComesInOneFrame) {
+    crtest::TempDir dir;
+    auto config = crtest::testConfig(dir.path() / "data");
+    config.assetDir = crtest::assetsWithTestScenes(dir.path());
+    auto runtime = crtest::makeRuntime(config);
+    ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
+    runtime->frame(1.0 / 60);
+    cr::OffscreenRenderer atOnce(*runtime, 1280, 720);
+    ASSERT_TRUE(atOnce.ok());
+    atOnce.render(runtime->activeScene());
+    ASSERT_TRUE(atOnce.lastFrameComplete());
+
+    cr::OffscreenRenderer held(*runtime, 1280, 720);
+    held.setRasterWorkers(2);
+    held.setTextBudget(1e-9);  // one new line a frame
+    held.render(nullptr);      // what was on screen before: black
+    const cr::Picture before = held.picture();
+    int frames = 0;
+    for (; frames < 2000; ++frames) {
+        held.prepare(runtime->activeScene());
+        ASSERT_TRUE(held.picture().rgba == before.rgba) << "frame " << frames << " drew something";
+        if (held.lastFrameComplete()) break;
+        SDL_Delay(1);
+    }
+    ASSERT_TRUE(held.lastFrameComplete()) << "the scene never came in";
+    EXPECT_GT(frames, 0) << "the rasters and lines came in the background, not at once";
+    held.render(runtime->activeScene());
+    EXPECT_TRUE(held.lastFrameComplete());
+    EXPECT_TRUE(held.picture().rgba == atOnce.picture().rgba) << "the first drawn frame is not the whole picture";
 }
 
 }  // namespace

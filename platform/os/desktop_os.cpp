@@ -87,36 +87,48 @@ std::string systemLanguageFromEnvironment() {
 
 // Fontconfig's answer for DejaVu Sans with Cyrillic (the game's layout is measured with it; without it the
 // closest sans-serif font that has the letters).
-static std::optional<std::filesystem::path> askFontconfig(bool bold) {
-    // A configuration of its own, destroyed after the question: the library's shared one would stay
-    // allocated for the rest of the run.
-    struct ConfigFree {
-        void operator()(FcConfig* c) const { FcConfigDestroy(c); }
-    };
+namespace {
+struct ConfigFree {
+    void operator()(FcConfig* c) const { FcConfigDestroy(c); }
+};
+using FontConfig = std::unique_ptr<FcConfig, ConfigFree>;
+}  // namespace
+
+// A configuration of its own, destroyed after the questions: the library's shared one would stay
+// allocated for the rest of the run. Loading it is most of a question's cost, so one serves both weights.
+static FontConfig loadFontconfig() { return FontConfig(FcInitLoadConfigAndFonts()); }
+
+static std::optional<std::filesystem::path> askFontconfig(FcConfig* config, bool bold) {
     struct PatternFree {
         void operator()(FcPattern* p) const { FcPatternDestroy(p); }
     };
-    std::unique_ptr<FcConfig, ConfigFree> config(FcInitLoadConfigAndFonts());
     if (!config) return std::nullopt;
     const std::string query = std::string("DejaVu Sans:lang=ru") + (bold ? ":weight=bold" : "");
     std::unique_ptr<FcPattern, PatternFree> pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str())));
     if (!pattern) return std::nullopt;
-    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, PatternFree> match(FcFontMatch(config.get(), pattern.get(), &result));
+    std::unique_ptr<FcPattern, PatternFree> match(FcFontMatch(config, pattern.get(), &result));
     FcChar8* file = nullptr;
     if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
     return std::filesystem::path(reinterpret_cast<const char*>(file));
 }
 
-std::optional<std::filesystem::path> systemFont(bool bold) {
+static std::optional<std::filesystem::path> systemFont(FcConfig* config, bool bold) {
     std::error_code ec;
-    if (auto found = askFontconfig(bold); found && std::filesystem::is_regular_file(*found, ec)) return found;
+    if (auto found = askFontconfig(config, bold); found && std::filesystem::is_regular_file(*found, ec)) return found;
     const std::filesystem::path debian = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
                                               : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (std::filesystem::is_regular_file(debian, ec)) return debian;
     return std::nullopt;
+}
+
+std::optional<std::filesystem::path> systemFont(bool bold) { return systemFont(loadFontconfig().get(), bold); }
+
+std::array<std::optional<std::filesystem::path>, 2> systemFonts() {
+    const FontConfig config = loadFontconfig();
+    return {systemFont(config.get(), false), systemFont(config.get(), true)};
 }
 
 int renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -65,6 +65,10 @@ ScreenSignature OffscreenRenderer::signature(Scene* scene) {
     return impl_->scene ? impl_->scene->signature(scene) : ScreenSignature{};
 }
 
+void OffscreenRenderer::prepare(Scene* scene) {
+    if (impl_->scene) impl_->scene->prepare(scene);
+}
+
 void OffscreenRenderer::render(Scene* scene) {
     if (!impl_->scene) return;
     impl_->scene->render(scene);

@@ -38,6 +38,8 @@ public:
 
     bool ok() const;
     void render(Scene* scene);
+    // Asks for what render(scene) would draw, drawing nothing (SceneRenderer::prepare).
+    void prepare(Scene* scene);
     // What render(scene) would show, without drawing (see screen_signature.h).
     ScreenSignature signature(Scene* scene);
     // Writes the last frame; false with `error` set when the file cannot be written.

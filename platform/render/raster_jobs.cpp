@@ -3,9 +3,109 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <optional>
+#include <system_error>
 
 namespace cr {
 namespace {
+
+// The root tag of an SVG whose user space starts at 0,0 and is as large as the picture (as the game's
+// sprites are written): where the tag is in the text, and its width and height.
+struct PlainRoot {
+    size_t begin = 0, end = 0;  // the tag's "<svg" .. ">" (one past)
+    double width = 0, height = 0;
+};
+
+// The value of the attribute `name` in `tag` ("" when it is missing).
+std::string attributeOf(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const size_t close = tag.find(tag[i], i + 1);
+        if (close == std::string_view::npos) return {};
+        return std::string(tag.substr(i + 1, close - i - 1));
+    }
+    return {};
+}
+
+// A plain positive number ("1600", "1600px"); nothing for anything else (percentages, other units).
+std::optional<double> lengthOf(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+    const std::string rest(end);
+    if (!rest.empty() && rest != "px") return std::nullopt;
+    return v;
+}
+
+std::optional<PlainRoot> plainRoot(const std::string& svg) {
+    PlainRoot root;
+    root.begin = svg.find("<svg");
+    if (root.begin == std::string::npos) return std::nullopt;
+    // Only an XML declaration may come first: "<svg" inside a comment or a doctype is not the root.
+    for (size_t at = svg.find('<'); at < root.begin; at = svg.find('<', at + 1))
+        if (svg.compare(at, 5, "<?xml") != 0) return std::nullopt;
+    root.end = svg.find('>', root.begin);
+    if (root.end == std::string::npos) return std::nullopt;
+    ++root.end;
+    const std::string_view tag(svg.data() + root.begin, root.end - root.begin);
+    const auto w = lengthOf(attributeOf(tag, "width")), h = lengthOf(attributeOf(tag, "height"));
+    if (!w || !h || !attributeOf(tag, "preserveAspectRatio").empty()) return std::nullopt;
+    double box[4] = {0, 0, *w, *h};
+    if (const std::string viewBox = attributeOf(tag, "viewBox"); !viewBox.empty()) {
+        const char* p = viewBox.c_str();
+        for (double& v : box) {
+            char* end = nullptr;
+            v = std::strtod(p, &end);
+            if (end == p) return std::nullopt;
+            p = end;
+            while (*p == ' ' || *p == ',') ++p;
+        }
+        if (*p) return std::nullopt;
+    }
+    if (box[0] != 0 || box[1] != 0 || box[2] != *w || box[3] != *h) return std::nullopt;
+    root.width = *w;
+    root.height = *h;
+    return root;
+}
+
+// The scale the SVG loader draws `root` at for `size`: the smaller of the two, in its own float arithmetic.
+float loaderScale(const PlainRoot& root, RasterSize size) {
+    return std::min(static_cast<float>(size.w) / static_cast<float>(root.width),
+                    static_cast<float>(size.h) / static_cast<float>(root.height));
+}
+
+// Rows [y0, y1) of the picture at `scale`: the same SVG with its root cut to that band of its user space
+// and its content moved up to it. Each row's coverage depends only on the shapes within it, so the bands
+// join without seams.
+SurfacePtr rasteriseBand(const std::string& svg, const PlainRoot& root, RasterSize size, float scale, int y0, int y1) {
+    const double top = y0 / static_cast<double>(scale), height = (y1 - y0 + 1) / static_cast<double>(scale);
+    char tag[240];
+    std::snprintf(tag, sizeof tag, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.17g\" height=\"%.17g\" "
+                  "viewBox=\"0 0 %.17g %.17g\"><g transform=\"translate(0 %.17g)\">", root.width, height, root.width,
+                  height, -top);
+    const size_t close = svg.rfind("</svg>");
+    if (close == std::string::npos || close < root.end) return nullptr;
+    const std::string band = svg.substr(0, root.begin) + tag + svg.substr(root.end, close - root.end) + "</g></svg>";
+    SDL_RWops* rw = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+    if (!rw) return nullptr;
+    // The width sets the scale, as it does for the whole picture; the height only has to allow it.
+    SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, size.w, 1 << 20));
+    SDL_RWclose(rw);
+    return surface;
+}
 
 // Runs of the bands above and below the solid block, column by column (see RasterRows::runs).
 void columnRuns(SDL_Surface* surface, RasterRows& rows) {
@@ -102,15 +202,60 @@ RasterRows rowsOf(SDL_Surface* surface) {
 
 }  // namespace
 
+int bandsFor(RasterSize size) {
+    const long pixels = static_cast<long>(size.w) * size.h;
+    return static_cast<int>(std::clamp(pixels / kPixelsPerBand, 1L, static_cast<long>(kMaxBands)));
+}
+
+SurfacePtr rasteriseSvg(const std::string& svg, RasterSize size, int bands) {
+    auto whole = [&] {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        if (!rw) return SurfacePtr{};
+        SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, size.w, size.h));
+        SDL_RWclose(rw);
+        return surface;
+    };
+    bands = std::clamp(bands, 1, std::max(1, size.h / 8));
+    const auto root = bands > 1 ? plainRoot(svg) : std::nullopt;
+    // Bands are drawn at the width's scale: a picture whose height sets its scale is made whole.
+    if (!root || static_cast<float>(size.w) / static_cast<float>(root->width) >
+                     static_cast<float>(size.h) / static_cast<float>(root->height))
+        return whole();
+    const float scale = loaderScale(*root, size);
+    const int w = static_cast<int>(std::ceil(static_cast<float>(root->width) * scale));
+    const int h = static_cast<int>(std::ceil(static_cast<float>(root->height) * scale));
+    auto rows = [&](int b) { return std::pair{h * b / bands, h * (b + 1) / bands}; };
+    auto band = [&](int b) { return rasteriseBand(svg, *root, size, scale, rows(b).first, rows(b).second); };
+    std::vector<std::future<SurfacePtr>> later;
+    try {
+        for (int b = 1; b < bands; ++b) later.push_back(std::async(std::launch::async, band, b));
+    } catch (const std::system_error&) {
+        // No thread to spare: the bands not handed out are made here, one after another.
+    }
+    std::vector<SurfacePtr> parts;
+    parts.push_back(band(0));
+    for (auto& f : later) parts.push_back(f.get());
+    for (int b = static_cast<int>(parts.size()); b < bands; ++b) parts.push_back(band(b));
+    if (!parts[0]) return whole();
+    SurfacePtr joined(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, parts[0]->format->format));
+    if (!joined) return whole();
+    for (int b = 0; b < bands; ++b) {
+        const SDL_Surface* part = parts[static_cast<size_t>(b)].get();
+        const auto [y0, y1] = rows(b);
+        // A band is drawn a row taller than it needs, so rounding never leaves its last row out.
+        if (!part || part->w != w || part->h < y1 - y0 || part->format->format != joined->format->format)
+            return whole();
+        for (int y = y0; y < y1; ++y)
+            std::memcpy(static_cast<Uint8*>(joined->pixels) + static_cast<size_t>(y) * static_cast<size_t>(joined->pitch),
+                        static_cast<const Uint8*>(part->pixels) + static_cast<size_t>(y - y0) * static_cast<size_t>(part->pitch),
+                        static_cast<size_t>(w) * 4);
+    }
+    return joined;
+}
+
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
     SurfaceRaster out;
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    if (!rw) {
-        out.error = SDL_GetError();
-        return out;
-    }
-    SurfacePtr surface(IMG_LoadSizedSVG_RW(rw, size.w, size.h));
-    SDL_RWclose(rw);
+    SurfacePtr surface = rasteriseSvg(svg, size, bandsFor(size));
     if (!surface) {
         out.error = SDL_GetError();
         return out;

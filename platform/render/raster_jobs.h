@@ -48,6 +48,17 @@ struct SurfaceRaster {
 // Solid blocks smaller than this are drawn with the picture itself.
 constexpr int kSolidBlockPixels = 64 * 64;
 
+// Rasters of more pixels than this are made in bands, up to this many at once.
+constexpr long kPixelsPerBand = 250'000;
+constexpr int kMaxBands = 4;
+int bandsFor(RasterSize size);
+
+// An SVG rasterised at `size` (null when it cannot be). With `bands` > 1, an SVG whose user space starts
+// at 0,0 and is as large as the picture is made in that many bands of rows at once, on threads of their
+// own, so the one large sprite of a new screen (a sky) is not the one job everything waits for; another
+// SVG is made whole.
+SurfacePtr rasteriseSvg(const std::string& svg, RasterSize size, int bands);
+
 // Thread-safe: touches no renderer and no shared state.
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size);
 

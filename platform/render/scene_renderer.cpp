@@ -20,11 +20,11 @@
 namespace cr {
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes,
-                             size_t textBudgetBytes)
+                             size_t textBudgetBytes, std::future<SystemFontFiles> systemFonts)
     : renderer_(renderer),
       runtime_(runtime),
       sprites_(renderer, runtime, spriteBudgetBytes),
-      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets()) {}
+      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets(), std::move(systemFonts)) {}
 
 UiRect SceneRenderer::viewport() const {
     int w = 0, h = 0;
@@ -32,9 +32,16 @@ UiRect SceneRenderer::viewport() const {
     return letterbox(static_cast<float>(w), static_cast<float>(h));
 }
 
+void SceneRenderer::prepare(Scene* scene) {
+    preparing_ = true;
+    render(scene);
+    preparing_ = false;
+}
+
 void SceneRenderer::render(Scene* scene) {
     stats_ = {};
-    sprites_.beginFrame();
+    // A frame that only asks (prepare) draws nothing, so it has time for twice the copies.
+    sprites_.beginFrame(preparing_ ? 2 * SpriteCache::kUploadSeconds : SpriteCache::kUploadSeconds);
     // Rasters of the scene before stay a moment (what the new one shares with it is kept), then go, so
     // memory follows the scene on screen rather than every scene visited.
     if (scene != lastScene_) {
@@ -46,16 +53,18 @@ void SceneRenderer::render(Scene* scene) {
         trimPending_ = false;
     }
     text_.beginFrame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!preparing_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (!scene) return;
     const UiRect vp = viewport();
     if (vp.w < 1 || vp.h < 1) return;  // minimised
     drawWorld(*scene, vp);
     if (UiInput* ui = sceneUi(*scene)) {
-        SdlPainter painter(renderer_, sprites_, text_, vp);
+        SdlPainter painter(renderer_, sprites_, text_, vp, !preparing_);
         ui->paint(painter);
     }
 }
@@ -130,10 +139,12 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
     if (!camera) return;
     const SDL_Rect clip{static_cast<int>(std::floor(vp.x)), static_cast<int>(std::floor(vp.y)),
                         static_cast<int>(std::ceil(vp.w)), static_cast<int>(std::ceil(vp.h))};
-    SDL_RenderSetClipRect(renderer_, &clip);
-    const Color bg = camera->background;
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer_, &clip);
+    if (!preparing_) {
+        SDL_RenderSetClipRect(renderer_, &clip);
+        const Color bg = camera->background;
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
     const CameraView view = camera->view(vp);
 
     // Terrains and sprites in one list by order; equal orders keep the order they were created in.
@@ -158,10 +169,10 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp) {
             drawSprite(*item.sprite, view);
         else if (item.decal)
             drawDecal(*item.decal, view);
-        else
+        else if (!preparing_)
             drawTerrain(*item.terrain, view);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SceneRenderer::drawSprite(const SpriteRenderer& sprite, const CameraView& view) {
@@ -203,7 +214,7 @@ void SceneRenderer::drawPicture(const SpriteDraw& d, const CameraView& view) {
     const float k = view.pixelsPerUnit();
     const float w = world.x * k, h = world.y * k;
     SDL_Texture* texture = sprites_.get(*d.sprite, {w, h});
-    if (!texture) return;
+    if (!texture || preparing_) return;
     const bool flipX = d.flipX, flipY = d.flipY;
     // The pivot mirrors with the picture, so a flipped sprite turns about the same point of the object.
     const float px = (flipX ? 1 - d.pivot.x : d.pivot.x) * w;

@@ -24,10 +24,15 @@ struct WorldDecal;
 
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes, size_t textBudgetBytes);
+    // `systemFonts`: see TextCache.
+    SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t spriteBudgetBytes, size_t textBudgetBytes,
+                  std::future<SystemFontFiles> systemFonts = {});
 
     // Draws the active state of `scene` (null: bars and black); does not present.
     void render(Scene* scene);
+    // Asks the caches for every sprite and line render(scene) would draw, and draws nothing: a new scene's
+    // rasters start, and lastFrameComplete() says whether it could now be drawn whole.
+    void prepare(Scene* scene);
     // What render(scene) would show now, without drawing it.
     ScreenSignature signature(Scene* scene);
     const FrameStats& lastFrame() const { return stats_; }
@@ -75,6 +80,7 @@ private:
     const Scene* lastScene_ = nullptr;
     long sceneFrame_ = 0;
     bool trimPending_ = false;
+    bool preparing_ = false;
 };
 
 }  // namespace cr

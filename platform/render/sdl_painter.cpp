@@ -16,8 +16,14 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport)
-    : renderer_(renderer), sprites_(sprites), text_(text), viewport_(viewport), scale_(viewport.w / kCanvasWidth) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport,
+                       bool draws)
+    : renderer_(renderer),
+      sprites_(sprites),
+      text_(text),
+      viewport_(viewport),
+      scale_(viewport.w / kCanvasWidth),
+      draws_(draws) {
     // The viewport itself is the outermost clip: nothing of the UI spills into the letterbox bars.
     const int x0 = static_cast<int>(std::floor(viewport.x)), y0 = static_cast<int>(std::floor(viewport.y));
     clips_.push_back({x0, y0, static_cast<int>(std::ceil(viewport.x + viewport.w)) - x0,
@@ -25,13 +31,17 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& 
     applyClip();
 }
 
-SdlPainter::~SdlPainter() { SDL_RenderSetClipRect(renderer_, nullptr); }
+SdlPainter::~SdlPainter() {
+    if (draws_) SDL_RenderSetClipRect(renderer_, nullptr);
+}
 
 SDL_FRect SdlPainter::toPixels(const UiRect& r) const {
     return {viewport_.x + r.x * scale_, viewport_.y + r.y * scale_, r.w * scale_, r.h * scale_};
 }
 
-void SdlPainter::applyClip() { SDL_RenderSetClipRect(renderer_, &clips_.back()); }
+void SdlPainter::applyClip() {
+    if (draws_) SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
 
 void SdlPainter::pushClip(const UiRect& rect) {
     const SDL_FRect f = toPixels(rect);
@@ -48,7 +58,7 @@ void SdlPainter::popClip() {
 }
 
 void SdlPainter::fillRect(const UiRect& rect, Color c) {
-    if (c.a == 0) return;
+    if (c.a == 0 || !draws_) return;
     const SDL_FRect r = toPixels(rect);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -59,7 +69,7 @@ void SdlPainter::drawSprite(const SpriteName& sprite, const UiRect& rect, Color 
     if (tint.a == 0) return;
     const SDL_FRect r = toPixels(rect);
     SDL_Texture* texture = sprites_.get(sprite, {std::fabs(r.w), std::fabs(r.h)});
-    if (!texture) return;
+    if (!texture || !draws_) return;
     sprites_.prepare(texture, tint);
     if (rotationDeg == 0) {
         const SDL_FRect exact = pixelSnapped(r, texture);
@@ -78,7 +88,7 @@ void SdlPainter::text(const std::string& utf8, const UiRect& rect, float fontSiz
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale_)));
     const int wrapPixels = wrap ? std::max(1, static_cast<int>(r.w)) : 0;
     const TextTexture t = text_.get(utf8, pixelSize, bold, wrapPixels, align);
-    if (!t.texture) return;
+    if (!t.texture || !draws_) return;
     float x = r.x;
     const float w = static_cast<float>(t.w);
     if (align == TextAlign::Center) x = r.x + (r.w - w) / 2;

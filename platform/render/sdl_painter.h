@@ -13,7 +13,9 @@ namespace cr {
 
 class SdlPainter : public UiPainter {
 public:
-    SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport);
+    // `draws` false: the caches are asked for every sprite and line as drawing would, and nothing is drawn.
+    SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport,
+               bool draws = true);
     ~SdlPainter() override;
 
     void fillRect(const UiRect& rect, Color color) override;
@@ -39,6 +41,7 @@ private:
     TextCache& text_;
     UiRect viewport_;
     float scale_;  // pixels per canvas unit
+    bool draws_;
     std::vector<SDL_Rect> clips_;
 };
 

@@ -65,11 +65,11 @@ void SpriteCache::dropUnusedSince(long frame) {
     stats_.textures = entries_.size();
 }
 
-void SpriteCache::beginFrame() {
+void SpriteCache::beginFrame(double uploadSeconds) {
     ++frame_;
     rasterSeconds_ = 0;
     deferred_ = false;
-    collect();
+    collect(uploadSeconds);
     // Sizes wanted once during a zoom and never again are forgotten.
     if (frame_ % 64 == 0) std::erase_if(exactAsked_, [&](const auto& e) { return e.second.lastFrame < frame_ - 1; });
 }
@@ -179,10 +179,10 @@ SDL_Texture* SpriteCache::later(const SpriteName& sprite, const std::string& key
 }
 
 // Finished rasters become textures, about 3 ms' worth a frame (at least one) (a backdrop's copy takes 3–5 ms).
-void SpriteCache::collect() {
+void SpriteCache::collect(double uploadSeconds) {
     if (!jobs_) return;
     const auto start = std::chrono::steady_clock::now();
-    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= kUploadSeconds; };
+    auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= uploadSeconds; };
     // A solid block's copy comes a frame after its picture (drawn blended meanwhile), halving the longest step.
     while (!solidsLater_.empty() && !spent()) {
         SolidLater later = std::move(solidsLater_.front());

@@ -51,8 +51,11 @@ public:
     const SpriteRows* rows(SDL_Texture* texture) const;
     // The SVG's own size in its units (zero when the file is bad).
     Vec2 intrinsicSize(const SpriteName& sprite);
-    // Starts a frame: textures used from now on are kept until the next one.
-    void beginFrame();
+    // Seconds a drawn frame may spend making finished rasters into textures (a backdrop's copy takes 3–5 ms).
+    static constexpr double kUploadSeconds = 0.003;
+    // Starts a frame: textures used from now on are kept until the next one. Finished rasters become
+    // textures for about `uploadSeconds` (at least one); a frame that draws nothing has room for more.
+    void beginFrame(double uploadSeconds = kUploadSeconds);
     long frame() const { return frame_; }
     // Seconds of rasterising a frame may spend on sprites never drawn before (0: no limit); the rest wait.
     void setFrameBudget(double seconds) { frameBudget_ = seconds; }
@@ -80,7 +83,7 @@ private:
     SDL_Texture* upload(const SpriteName& sprite, const std::string& key, SurfaceRaster raster);
     // With workers: asks for a raster and draws a stand-in meanwhile.
     SDL_Texture* later(const SpriteName& sprite, const std::string& key, RasterSize size);
-    void collect();
+    void collect(double uploadSeconds);
     void evict();
     void release(const std::string& key, const Entry& entry);
 
@@ -99,7 +102,7 @@ private:
         int streak = 0;
     };
     static constexpr int kSettleFrames = 3;
-    static constexpr double kUploadSeconds = 0.003;
+
     std::unordered_map<std::string, Asked> exactAsked_;
     std::list<std::string> ages_;  // front: most recently used
     std::unordered_set<std::string> failed_;

@@ -15,13 +15,13 @@ constexpr int kMaxPixelSize = 512;
 
 }  // namespace
 
-TextCache::TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets)
-    : renderer_(renderer), log_(log), assets_(assets), budget_(budgetBytes) {
-    // Asking the system for its fonts takes a subprocess (tens of milliseconds): it runs in the background
-    // from now, not in the frame that draws the first line.
-    systemFonts_ = std::async(std::launch::async, [] {
-        return std::array<std::optional<std::filesystem::path>, 2>{systemFont(false), systemFont(true)};
-    });
+std::future<SystemFontFiles> lookUpSystemFonts() { return std::async(std::launch::async, [] { return systemFonts(); }); }
+
+TextCache::TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets,
+                     std::future<SystemFontFiles> systemFonts)
+    : renderer_(renderer), log_(log), assets_(assets), systemFonts_(std::move(systemFonts)), budget_(budgetBytes) {
+    // The look-up runs in the background from now at the latest, not in the frame that draws the first line.
+    if (!systemFonts_.valid()) systemFonts_ = lookUpSystemFonts();
     ttfReady_ = TTF_Init() == 0;  // counted by SDL_ttf: each TTF_Init is matched by a TTF_Quit below
     if (!ttfReady_) log_.write(std::string("error: the font library cannot start: ") + TTF_GetError());
 }
@@ -73,7 +73,7 @@ TTF_Font* TextCache::openFont(int pixelSize, bool bold) {
     return TTF_OpenFont(file.path.c_str(), pixelSize);
 }
 
-const std::array<std::optional<std::filesystem::path>, 2>& TextCache::systemFonts() {
+const SystemFontFiles& TextCache::systemFonts() {
     if (systemFonts_.valid()) foundFonts_ = systemFonts_.get();
     return foundFonts_;
 }

@@ -24,6 +24,12 @@ namespace cr {
 class AssetSource;
 class Log;
 
+// The system's regular and bold font files.
+using SystemFontFiles = std::array<std::optional<std::filesystem::path>, 2>;
+// Asks the system for its fonts in the background: it takes tens of milliseconds, so the window starts
+// it before anything else and hands it to its text cache.
+std::future<SystemFontFiles> lookUpSystemFonts();
+
 struct TextTexture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;  // pixels
@@ -31,7 +37,9 @@ struct TextTexture {
 
 class TextCache {
 public:
-    TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets = nullptr);
+    // `systemFonts`: a look-up already started (lookUpSystemFonts); when not valid, one starts now.
+    TextCache(SDL_Renderer* renderer, Log& log, size_t budgetBytes, const AssetSource* assets = nullptr,
+              std::future<SystemFontFiles> systemFonts = {});
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -63,7 +71,7 @@ private:
     TTF_Font* openFont(int pixelSize, bool bold);
     void evict();
     // The system's regular and bold font files, waiting for the background look-up on first use.
-    const std::array<std::optional<std::filesystem::path>, 2>& systemFonts();
+    const SystemFontFiles& systemFonts();
 
     SDL_Renderer* renderer_;
     Log& log_;
@@ -75,8 +83,8 @@ private:
         std::string path;
     };
     FontFile files_[2];
-    std::future<std::array<std::optional<std::filesystem::path>, 2>> systemFonts_;
-    std::array<std::optional<std::filesystem::path>, 2> foundFonts_;
+    std::future<SystemFontFiles> systemFonts_;
+    SystemFontFiles foundFonts_;
     size_t budget_;
     size_t bytes_ = 0;
     long frame_ = 0;

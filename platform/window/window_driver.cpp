@@ -8,6 +8,8 @@
 #include <malloc.h>
 #include <map>
 #include <thread>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <SDL.h>
 
@@ -37,9 +39,37 @@ constexpr size_t kTextBudget = 32u << 20;
 constexpr double kRasterSecondsPerFrame = 0.006;
 // New text lines rendered per frame, in seconds: a level's first frame has a screenful of them.
 constexpr double kTextSecondsPerFrame = 0.006;
+// Seconds of CPU time the calling thread has used: a frame that took long on the clock but not on this
+// thread waited for the machine (other processes, the X server), not for the game's own work.
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The game thread's kernel time (seconds) and page faults so far: a frame's CPU time spent in the kernel,
+// faulting in fresh memory or reclaiming it for others on a crowded machine, is not the game's drawing.
+struct KernelShare {
+    double seconds = 0;
+    long faults = 0;
+};
+KernelShare threadKernelShare() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6,
+            u.ru_minflt + u.ru_majflt};
+}
+
+// The system's monotonic clock in seconds: the windowed benchmark reads the start-up log against its own.
+double monotonicSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Threads that rasterise sprites: a large one takes tens of milliseconds, so none is made on the game
-// thread; a few in parallel bring a new screen in sooner.
-int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1; }
+// thread; a screen's dozen sprites in parallel bring it in sooner (a large one also splits into bands).
+int rasterWorkers() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 6u)) - 1; }
 
 PadButton padButton(Uint8 button) {
     switch (button) {
@@ -114,9 +144,23 @@ struct WindowDriver::Impl {
     int stillFrames = 0;
     long framesSkipped = 0;
     // What the run cost, logged when the window closes (the windowed benchmark reads it).
-    long frames = 0, slowFrames = 0;
-    double longestFrame = 0, longestWork = 0, seconds = 0;
+    long frames = 0, slowFrames = 0, slowCpuFrames = 0;
+    double longestFrame = 0, longestWork = 0, longestCpuWork = 0, seconds = 0;
     std::chrono::steady_clock::time_point workStart;
+    double workCpuStart = 0;
+    KernelShare kernelStart;
+    // A scene's first frames: when it was first drawn, and whether its whole picture has been yet.
+    const Scene* sceneShown = nullptr;
+    long sceneFirstFrame = 0;
+    double sceneFirstAt = 0;
+    bool sceneComplete = true;
+    // A scene that replaces one on screen: the old picture stays until the new one can be drawn whole
+    // (its new sprites rasterised and copied), at most kHoldSeconds.
+    const Scene* sceneDrawn = nullptr;
+    bool holding = false;
+    bool heldSceneDue = false;  // the held scene came in whole: the next frame draws it, whatever its signature
+    std::chrono::steady_clock::time_point holdUntil;
+    static constexpr double kHoldSeconds = 0.4;
     // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
     const bool frameLog = std::getenv("CRATERRUN_FRAME_LOG") != nullptr;
     FrameTimings timingsBefore;
@@ -125,12 +169,14 @@ struct WindowDriver::Impl {
     explicit Impl(Runtime& rt) : runtime(rt) {}
     ~Impl() {
         if (frames > 0) {
-            char line[200];
+            char line[320];
             std::snprintf(line, sizeof line,
                           "window: %ld frames in %.1f s (%.1f a second), %ld drawn, longest %.1f ms apart; "
-                          "%ld took over 16.7 ms of work, the longest %.1f ms",
+                          "%ld took over 16.7 ms of work, the longest %.1f ms; %ld over 16.7 ms of the game "
+                          "thread's CPU time, the longest %.1f ms",
                           frames, seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0,
-                          frames - framesSkipped, longestFrame * 1000, slowFrames, longestWork * 1000);
+                          frames - framesSkipped, longestFrame * 1000, slowFrames, longestWork * 1000,
+                          slowCpuFrames, longestCpuWork * 1000);
             runtime.log().write(line);
         }
         for (auto& [id, pad] : pads) SDL_GameControllerClose(pad.controller);
@@ -140,13 +186,17 @@ struct WindowDriver::Impl {
         if (subsystems) SDL_QuitSubSystem(kSubsystems);
     }
 
-    void logSlowFrame(double work) {
+    void logSlowFrame(double work, double cpu) {
         const FrameTimings& t = runtime.timings();
-        char line[320];
+        const KernelShare kernel = threadKernelShare();
+        char line[480];
         std::snprintf(line, sizeof line,
-                      "frame %ld: %.1f ms of work: physics %.1f, logic %.1f, draw %.1f (signature %.1f, render %.1f, "
-                      "present %.1f), the rest %.1f; sprites rasterised so far %ld",
-                      frames - 1, work * 1000, (t.physicsSeconds - timingsBefore.physicsSeconds) * 1000,
+                      "frame %ld: %.1f ms of work (%.1f ms of the game thread's CPU time, %.1f of it in the kernel, "
+                      "%ld page faults): physics %.1f, logic %.1f, "
+                      "draw %.1f (signature %.1f, render %.1f, present %.1f), the rest %.1f; sprites rasterised so "
+                      "far %ld",
+                      frames - 1, work * 1000, cpu * 1000, (kernel.seconds - kernelStart.seconds) * 1000,
+                      kernel.faults - kernelStart.faults, (t.physicsSeconds - timingsBefore.physicsSeconds) * 1000,
                       (t.logicSeconds - timingsBefore.logicSeconds) * 1000,
                       (t.drawSeconds - timingsBefore.drawSeconds) * 1000, signatureSeconds * 1000,
                       renderSeconds * 1000, presentSeconds * 1000,
@@ -172,17 +222,62 @@ struct WindowDriver::Impl {
         renderSeconds = presentSeconds = 0;
         stillFrames = now == lastDrawn ? stillFrames + 1 : 0;
         lastDrawn = now;
-        if (!exposed && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
+        Scene* active = runtime.activeScene();
+        if (active != sceneDrawn) {
+            // A level's first frames drawn from scaled stand-ins of the last scene's rasters cost the software
+            // renderer tens of milliseconds each; asking without drawing costs next to nothing.
+            holding = sceneDrawn != nullptr && active != nullptr;
+            holdUntil = t1 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(kHoldSeconds));
+            sceneDrawn = active;
+        }
+        if (holding && !exposed && t1 < holdUntil) {
+            scene->prepare(active);
+            if (frameLog) logSceneStart(false);
+            // Whole now: drawn next frame, so this one's copies and that one's drawing do not add up.
+            if (scene->lastFrameComplete()) holding = false, heldSceneDue = true;
+            ++framesSkipped;
+            return;
+        }
+        if (holding) heldSceneDue = true;  // the time is up, or the window must be drawn now
+        holding = false;
+        if (!exposed && !heldSceneDue && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
             ++framesSkipped;
             return;
         }
         scene->render(runtime.activeScene());
+        // The software renderer draws its queued commands here: "render" is the drawing, "present" only the
+        // hand-over to the display.
+        SDL_RenderFlush(renderer);
         const auto t2 = std::chrono::steady_clock::now();
         SDL_RenderPresent(renderer);
         renderSeconds = std::chrono::duration<double>(t2 - t1).count();
         presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
         exposed = false;
+        heldSceneDue = false;
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
+        if (frameLog) logSceneStart(true);
+    }
+
+    // With the frame log on: when a new scene's picture is first whole on screen (every sprite and line in
+    // it), counted from the frame it became the active scene.
+    void logSceneStart(bool presented) {
+        const Scene* active = runtime.activeScene();
+        const double now = monotonicSeconds();
+        if (active != sceneShown) {
+            sceneShown = active;
+            sceneFirstFrame = frames - 1;
+            sceneFirstAt = now;
+            sceneComplete = false;
+        }
+        if (sceneComplete || !presented || !active || !scene->lastFrameComplete()) return;
+        sceneComplete = true;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "window: scene '%s' whole at frame %ld, %ld frames and %.1f ms after its first (clock %.4f s)",
+                      active->name().c_str(), frames - 1, frames - 1 - sceneFirstFrame, (now - sceneFirstAt) * 1000,
+                      now);
+        runtime.log().write(line);
     }
 
     // Draws through the cheapest renderer that does the job; see renderer_choice.h.
@@ -366,6 +461,13 @@ struct WindowDriver::Impl {
 std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::string& rendererFlag,
                                                  std::string& error) {
     auto impl = std::make_shared<Impl>(runtime);
+    const double openStart = monotonicSeconds();
+    // The game reads keys, never typed text, so the X input method's composition table (a file of
+    // thousands of lines, a third of the display's start) is left empty; a table the player chose stays.
+    // Set before the font look-up starts: it reads the environment, which is not safe to change meanwhile.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // The font look-up runs while the display opens, so the first line of text does not wait for it.
+    auto systemFonts = lookUpSystemFonts();
     // Touch and mouse stay apart: a finger is not also the mouse, the mouse is not also a finger.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -388,7 +490,8 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     // Frames are paced by sleeping; vsync, where the renderer has it, keeps presents in step with the screen.
     if (!impl->createRenderer(pickRendererMode(rendererFlag, runtime.prefs().get("renderer")), error))
         return nullptr;
-    impl->scene = std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget);
+    impl->scene =
+        std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget, std::move(systemFonts));
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
     impl->scene->setRasterWorkers(rasterWorkers());
     impl->scene->setTextBudget(kTextSecondsPerFrame);
@@ -397,6 +500,12 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
     SDL_RenderClear(impl->renderer);
     SDL_RenderPresent(impl->renderer);
+    if (impl->frameLog) {
+        char line[120];
+        std::snprintf(line, sizeof line, "window: open in %.1f ms (clock %.4f s)", (monotonicSeconds() - openStart) * 1000,
+                      monotonicSeconds());
+        runtime.log().write(line);
+    }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) impl->openPad(i);
     std::weak_ptr<Impl> weak = impl;
     runtime.addFrameListener([weak] {
@@ -411,13 +520,18 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
     const auto now = std::chrono::steady_clock::now();
     if (impl_->frames > 0) {  // the work of the last frame: its logic, its drawing and its present
         const double work = std::chrono::duration<double>(now - impl_->workStart).count();
+        const double cpu = threadCpuSeconds() - impl_->workCpuStart;
         impl_->longestWork = std::max(impl_->longestWork, work);
+        impl_->longestCpuWork = std::max(impl_->longestCpuWork, cpu);
         impl_->slowFrames += work > 1.0 / 60;
-        if (impl_->frameLog && work > 1.0 / 60) impl_->logSlowFrame(work);
+        impl_->slowCpuFrames += cpu > 1.0 / 60;
+        if (impl_->frameLog && work > 1.0 / 60) impl_->logSlowFrame(work, cpu);
     }
     impl_->timingsBefore = runtime.timings();
     unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
     impl_->workStart = std::chrono::steady_clock::now();
+    impl_->workCpuStart = threadCpuSeconds();
+    if (impl_->frameLog) impl_->kernelStart = threadKernelShare();
     if (impl_->frames++ > 0) {  // the first frame has no measured length
         impl_->seconds += unscaledDt;
         impl_->longestFrame = std::max(impl_->longestFrame, unscaledDt);

@@ -2,6 +2,7 @@
 // What the game asks of the operating system, in one place: where the game's files are, where progress is
 // kept, the device's language, fonts, a rename that never replaces, and the stop signals. The desktop's
 // answers are in platform/os/desktop_os.cpp; a phone port writes its own file behind this header.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ std::string systemLanguageFromEnvironment();
 // A sans-serif font file with Cyrillic letters, regular or bold: the system's (asked through fontconfig),
 // else DejaVu's usual Debian path. Nothing when neither is there.
 std::optional<std::filesystem::path> systemFont(bool bold);
+// Both, regular then bold, for the cost of one.
+std::array<std::optional<std::filesystem::path>, 2> systemFonts();
 
 // Renames `from` to `to` unless `to` exists. 0 when moved, else the errno: EEXIST when `to` was there.
 // Where the file system cannot refuse to replace, `to` is checked first (only this game touches the folder).
