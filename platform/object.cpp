@@ -141,7 +141,8 @@ float GameObject::localRotationFor(float worldDeg) const {
 
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->object_ = this;
-    component->type_ = scene_->runtime().registry().find(std::type_index(typeid(*component)));
+    const Component& attached = *component;  // the dynamic type, read without a call inside typeid
+    component->type_ = scene_->runtime().registry().find(std::type_index(typeid(attached)));
     components_.push_back(component);
     scene_->registerComponent(component);
 }
