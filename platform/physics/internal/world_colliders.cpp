@@ -182,7 +182,7 @@ private:
 
 uint64_t WorldImpl::geometryOf(const Collider& c) const {
     GeometryHash h;
-    h.add(c.offset);
+    h.add(c.offset());
     c.hashGeometry(h);
     return h.value;
 }
@@ -264,13 +264,13 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
     host->colliders.push_back(&rec);
     rec.frame = frameFor(obj, *host);
     rec.layer = obj.layer();
-    rec.trigger = c.isTrigger;
-    rec.density = c.density;
+    rec.trigger = c.isTrigger();
+    rec.density = c.density();
     rec.geometry = geometryOf(c);
     rec.syncedVersion = obj.transformVersion();
-    if (rec.material != c.material) {
+    if (rec.material != c.material()) {
         if (rec.material) rec.material->removeUser(c, WorldKey{});
-        rec.material = c.material;
+        rec.material = c.material();
         if (rec.material) rec.material->addUser(c, WorldKey{});
     }
     FixtureBuilder builder(rec);
@@ -341,6 +341,7 @@ void WorldImpl::colliderLayerChanged(Collider& c) {
 // Watches the fields of a built collider; checkFrame: it sits below its body's object and may have moved.
 void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
     Collider& c = *rec.owner;
+    rec.fieldsChanged = false;
     if (rec.queued) return;
     if (checkFrame && c.object().transformVersion() != rec.syncedVersion) {
         rec.syncedVersion = c.object().transformVersion();
@@ -349,17 +350,17 @@ void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
             return;
         }
     }
-    if (c.isTrigger != rec.trigger || geometryOf(c) != rec.geometry) {
+    if (c.isTrigger() != rec.trigger || geometryOf(c) != rec.geometry) {
         queueCollider(rec);
         return;
     }
-    if (c.density != rec.density) {
-        rec.density = c.density;
+    if (c.density() != rec.density) {
+        rec.density = c.density();
         if (rec.host) queueMass(*rec.host);
     }
-    if (c.material != rec.material) {
+    if (c.material() != rec.material) {
         if (rec.material) rec.material->removeUser(c, WorldKey{});
-        rec.material = c.material;
+        rec.material = c.material();
         if (rec.material) rec.material->addUser(c, WorldKey{});
         applyMaterial(rec);
     }
