@@ -338,9 +338,11 @@ void WorldImpl::colliderLayerChanged(Collider& c) {
     for (auto* f : rec->fixtures) f->Refilter();  // touching pairs are filtered again in the next step
 }
 
-// Watches the fields of a built collider; checkFrame: it sits below its body's object and may have moved.
+// Takes in the fields of a built collider that were written since the last look; checkFrame: it sits below
+// its body's object and may have moved.
 void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
     Collider& c = *rec.owner;
+    const bool written = rec.fieldsChanged;
     rec.fieldsChanged = false;
     if (rec.queued) return;
     if (checkFrame && c.object().transformVersion() != rec.syncedVersion) {
@@ -350,6 +352,7 @@ void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
             return;
         }
     }
+    if (!written) return;  // every field is written through a call that says so
     if (c.isTrigger() != rec.trigger || geometryOf(c) != rec.geometry) {
         queueCollider(rec);
         return;
