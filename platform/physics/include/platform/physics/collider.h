@@ -5,7 +5,7 @@
 // Its collision layer is its own object's layer; setLayer takes effect at once.
 //
 // Every field is written through its setter (scene files and scripts write them through the same calls), so
-// the world hears of each change and never has to watch the fields of a fixed shape. The shape setters and
+// the world hears of each change and never has to compare the fields of a shape every step. The shape setters and
 // the scene writes take effect before the next step when the value differs; setTrigger, setOffset,
 // setDensity, setMaterial and refresh() rebuild the shape before the next step.
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
 // A running hash of the values a shape is built from, so the world can tell a field was changed.
 struct GeometryHash {
     uint64_t value = 1469598103934665603ull;
-    // Inline: it runs for every shape of every simulated body every step.
+    // Inline: it runs for a shape each time one of its fields was written.
     void add(float f) {
         uint32_t bits;
         static_assert(sizeof bits == sizeof f);
