@@ -4,9 +4,9 @@
 // shape within it. A collider of a hidden object, or a disabled one, takes part in no contact.
 // Its collision layer is its own object's layer; setLayer takes effect at once.
 //
-// Every field is written through its setter (scene files and scripts write them through the same calls), so
-// the world hears of each change and never has to compare the fields of a shape every step. The shape setters and
-// the scene writes take effect before the next step when the value differs; setTrigger, setOffset,
+// Every field is written through its setter (scene files and scripts write them through the same calls),
+// so the world hears of each change and never compares the fields of a shape every step. The shape setters
+// and the scene writes take effect before the next step when the value differs; setTrigger, setOffset,
 // setDensity, setMaterial and refresh() rebuild the shape before the next step.
 #include <cstdint>
 #include <cstring>
