@@ -148,7 +148,8 @@ void registerPhysicsComponents(Registry& registry) {
         auto b = registry.add<BoxCollider>("BoxCollider");
         colliderFields(b);
         colliderField(b, "size", &BoxCollider::size, &BoxCollider::setSize, positiveSize("size"));
-        colliderField(b, "edgeRadius", &BoxCollider::edgeRadius, &BoxCollider::setEdgeRadius, notNegative("edgeRadius"));
+        colliderField(b, "edgeRadius", &BoxCollider::edgeRadius, &BoxCollider::setEdgeRadius,
+                      notNegative("edgeRadius"));
     }
     {
         auto b = registry.add<CircleCollider>("CircleCollider");
