@@ -15,9 +15,9 @@ std::optional<float> groundHeightAt(const cr::Scene& scene, float x) {
     for (cr::EdgeChainCollider* chain : scene.findComponents<cr::EdgeChainCollider>()) {
         const cr::GameObject& o = chain->object();
         if (!o.compareTag(tags::kLand)) continue;
-        const auto& points = chain->points;
+        const auto& points = chain->points();
         for (size_t i = 1; i < points.size(); ++i) {
-            const cr::Vec2 a = o.transformPoint(points[i - 1] + chain->offset), b = o.transformPoint(points[i] + chain->offset);
+            const cr::Vec2 a = o.transformPoint(points[i - 1] + chain->offset()), b = o.transformPoint(points[i] + chain->offset());
             const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
             if (x < x0 || x > x1) continue;
             const float y = x1 > x0 ? a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x) : std::max(a.y, b.y);

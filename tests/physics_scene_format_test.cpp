@@ -53,12 +53,12 @@ TEST_F(PhysicsSceneFormat, EveryFieldIsReadByItsName) {
     EXPECT_EQ(field("/Body", "RigidBody.constraints"), "freezeRotation");
 
     auto& box = comp<cr::BoxCollider>("/Body");
-    EXPECT_TRUE(box.isTrigger);
-    EXPECT_EQ(box.offset, (Vec2{0.5f, 0}));
-    ASSERT_TRUE(box.material);
-    EXPECT_FLOAT_EQ(box.material->friction(), 0.05f);
-    EXPECT_FLOAT_EQ(box.material->bounciness(), 0.2f);
-    EXPECT_TRUE(comp<cr::CapsuleCollider>("/Body").horizontal);
+    EXPECT_TRUE(box.isTrigger());
+    EXPECT_EQ(box.offset(), (Vec2{0.5f, 0}));
+    ASSERT_TRUE(box.material());
+    EXPECT_FLOAT_EQ(box.material()->friction(), 0.05f);
+    EXPECT_FLOAT_EQ(box.material()->bounciness(), 0.2f);
+    EXPECT_TRUE(comp<cr::CapsuleCollider>("/Body").horizontal());
 
     auto& wheel = comp<cr::WheelJoint>("/Body");
     EXPECT_EQ(wheel.connectedBody.get(), &comp<cr::RigidBody>("/Other"));
@@ -72,8 +72,8 @@ TEST_F(PhysicsSceneFormat, EveryFieldIsReadByItsName) {
     EXPECT_EQ(field("/Body", "FixedJoint.breakForce"), "infinity");
     EXPECT_EQ(field("/Body", "WheelJoint.motor"), (nlohmann::json{{"motorSpeed", -100}, {"maxMotorTorque", 50}}));
     EXPECT_EQ(comp<cr::FixedJoint>("/Body").breakForce, std::numeric_limits<float>::infinity());
-    EXPECT_EQ(comp<cr::PolygonCollider>("/Other").points.size(), 3u);
-    EXPECT_EQ(comp<cr::EdgeChainCollider>("/Other").points.size(), 3u);
+    EXPECT_EQ(comp<cr::PolygonCollider>("/Other").points().size(), 3u);
+    EXPECT_EQ(comp<cr::EdgeChainCollider>("/Other").points().size(), 3u);
 }
 
 TEST_F(PhysicsSceneFormat, MalformedPhysicsEntriesAreRefusedWithAClearError) {
@@ -128,14 +128,14 @@ TEST_F(PhysicsSceneFormat, CollidersSharingAMaterialFollowOneChangeOfItsFriction
         {"type": "RigidBody"}, {"type": "BoxCollider", "size": [1, 1], "material": "grip"}]}]})");
     auto& a = comp<cr::BoxCollider>("/A");
     auto& b = comp<cr::BoxCollider>("/B");
-    ASSERT_EQ(a.material, b.material);  // one instance per name in the scene
-    EXPECT_EQ(a.material, world().material("grip"));
+    ASSERT_EQ(a.material(), b.material());  // one instance per name in the scene
+    EXPECT_EQ(a.material(), world().material("grip"));
     seconds(2);
     const Vec2 restA = obj("/A").position().xy(), restB = obj("/B").position().xy();
     seconds(1);
     EXPECT_LT((obj("/A").position().xy() - restA).length(), 0.01f);  // held by friction on the slope
 
-    a.material->setFriction(0.05f);  // as the wheel upgrade sets the wheels' friction
+    a.material()->setFriction(0.05f);  // as the wheel upgrade sets the wheels' friction
     seconds(1);
     EXPECT_GT((obj("/A").position().xy() - restA).length(), 1.0f);
     EXPECT_GT((obj("/B").position().xy() - restB).length(), 1.0f);

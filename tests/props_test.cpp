@@ -232,7 +232,7 @@ TEST_F(PropsTest, TheCarDrivingIntoACrateBurstsItAndThePiecesSettleOnTheDebrisLa
     EXPECT_EQ(welds(box.pieceWelds()), 0) << "every weld is gone";
     EXPECT_FALSE(box.cutterTouched());
     EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
-    EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger());
     EXPECT_TRUE(box.killSound()->isPlaying());
     EXPECT_EQ(box.killSound()->clip.name, clip) << "the clip drawn at start-up";
     EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
@@ -257,7 +257,7 @@ TEST_F(PropsTest, TheCutterBurstsACrateAndItsPiecesReachTheDebrisLayerAfterAFift
     EXPECT_EQ(welds(box.pieceWelds()), 0);
     EXPECT_TRUE(box.killSound()->isPlaying());
     EXPECT_FALSE(at("/C").getComponent<cr::SpriteRenderer>()->enabled());
-    EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(at("/C").getComponent<cr::BoxCollider>()->isTrigger());
     frames(9);  // 0.15 s
     EXPECT_TRUE(allOnLayer(at("/C"), box.Pieces, 11));
     frames(6);  // 0.25 s
@@ -297,7 +297,7 @@ TEST_F(PropsTest, ACutAfterABreakRunsTheBreakAgainWithTheShortWaitAndAnEmptyCrat
     EXPECT_FALSE(empty.intact());
     EXPECT_TRUE(empty.killSound()->isPlaying());
     EXPECT_FALSE(at("/Empty").getComponent<cr::SpriteRenderer>()->enabled());
-    EXPECT_TRUE(at("/Empty").getComponent<cr::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(at("/Empty").getComponent<cr::BoxCollider>()->isTrigger());
 }
 
 TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
@@ -318,7 +318,7 @@ TEST_F(PropsTest, ABeamIgnoresTheCutterAndBurstsOnlyWhenAWeldBreaks) {
     EXPECT_FALSE(b.intact());
     EXPECT_EQ(welds(b.pieceWelds()), 0);
     EXPECT_TRUE(b.killSound()->isPlaying());
-    EXPECT_TRUE(at("/B").getComponent<cr::CapsuleCollider>()->isTrigger);
+    EXPECT_TRUE(at("/B").getComponent<cr::CapsuleCollider>()->isTrigger());
     EXPECT_FALSE(at("/B").getComponent<cr::SpriteRenderer>()->enabled());
     frames(54);
     EXPECT_TRUE(allOnLayer(at("/B"), b.Pieces, 11));
@@ -366,7 +366,7 @@ TEST_F(PropsTest, ABarrelGoesOffOnceWhenTheCarOrAStrikerHitsItAndNotForOtherBloc
         EXPECT_TRUE(barrelC.explosionSound()->isPlaying());
         EXPECT_TRUE(animator.enabled());
         EXPECT_FALSE(drum.getComponent<cr::SpriteRenderer>()->enabled());
-        EXPECT_FALSE(drum.getComponent<cr::BoxCollider>()->isTrigger) << "its collider stays";
+        EXPECT_FALSE(drum.getComponent<cr::BoxCollider>()->isTrigger()) << "its collider stays";
         frames(15);  // 0.25 s
         EXPECT_EQ(drum.layer(), 11);
         EXPECT_EQ(at("/Barrel").layer(), 11);

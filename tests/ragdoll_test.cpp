@@ -180,7 +180,7 @@ TEST_F(RagdollTest, AStrikeOnTheCarKillsItAndTheCarDrivesThroughTheParts) {
     drop.setLayer(11);
     drop.setPosition({a->object().position().x, a->object().position().y + 0.6f, 0});
     drop.addComponent<cr::RigidBody>()->mass = 0.2f;
-    drop.addComponent<cr::BoxCollider>()->size = {0.2f, 0.2f};
+    drop.addComponent<cr::BoxCollider>()->setSize({0.2f, 0.2f});
     ASSERT_LT(framesUntil([&] { return layers() == all(16); }, 60), 60);
     EXPECT_TRUE(a->killSound()->isPlaying());
 }

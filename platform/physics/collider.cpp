@@ -38,23 +38,27 @@ void Collider::refresh() {
     if (record_) record_->world->queueCollider(*record_);
 }
 
+void Collider::fieldsChanged() {
+    if (record_) record_->fieldsChanged = true;
+}
+
 void Collider::setTrigger(bool trigger) {
-    isTrigger = trigger;
+    isTrigger_ = trigger;
     refresh();
 }
 
 void Collider::setOffset(Vec2 o) {
-    offset = o;
+    offset_ = o;
     refresh();
 }
 
 void Collider::setDensity(float d) {
-    density = d;
+    density_ = d;
     refresh();
 }
 
 void Collider::setMaterial(PhysicsMaterialRef m) {
-    material = std::move(m);
+    material_ = std::move(m);
     refresh();
 }
 
@@ -63,42 +67,42 @@ void Collider::materialChanged() {
 }
 
 void BoxCollider::hashGeometry(physics::GeometryHash& h) const {
-    h.add(size);
-    h.add(edgeRadius);
+    h.add(size_);
+    h.add(edgeRadius_);
 }
 
-void CircleCollider::hashGeometry(physics::GeometryHash& h) const { h.add(radius); }
+void CircleCollider::hashGeometry(physics::GeometryHash& h) const { h.add(radius_); }
 
 void CapsuleCollider::hashGeometry(physics::GeometryHash& h) const {
-    h.add(size);
-    h.add(horizontal);
+    h.add(size_);
+    h.add(horizontal_);
 }
 
 void PolygonCollider::describe(physics::ShapeSink& sink) const {
     std::vector<Vec2> moved;
-    moved.reserve(points.size());
-    for (Vec2 p : points) moved.push_back(p + offset);
+    moved.reserve(points_.size());
+    for (Vec2 p : points_) moved.push_back(p + offset());
     sink.polygon(moved);
 }
 
 void PolygonCollider::hashGeometry(physics::GeometryHash& h) const {
-    h.add(static_cast<float>(points.size()));
-    for (Vec2 p : points) h.add(p);
+    h.add(static_cast<float>(points_.size()));
+    for (Vec2 p : points_) h.add(p);
 }
 
 void EdgeChainCollider::describe(physics::ShapeSink& sink) const {
     std::vector<Vec2> moved;
-    moved.reserve(points.size());
-    for (Vec2 p : points) moved.push_back(p + offset);
+    moved.reserve(points_.size());
+    for (Vec2 p : points_) moved.push_back(p + offset());
     sink.chain(moved);
 }
 
 // Terrain can be long: the count and both ends stand for the whole line (refresh() after other edits).
 void EdgeChainCollider::hashGeometry(physics::GeometryHash& h) const {
-    h.add(static_cast<float>(points.size()));
-    if (!points.empty()) {
-        h.add(points.front());
-        h.add(points.back());
+    h.add(static_cast<float>(points_.size()));
+    if (!points_.empty()) {
+        h.add(points_.front());
+        h.add(points_.back());
     }
 }
 

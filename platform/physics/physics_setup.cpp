@@ -76,12 +76,41 @@ auto positiveSize(const char* what) {
     };
 }
 
+// A collider field read through its accessor and written through its setter, so the world hears of it;
+// `check` (which throws FieldError) refuses a malformed value first.
+template <class T, class V, class Base, class Check>
+void colliderField(TypeBuilder<T>& b, const char* name, V (Base::*get)() const, void (Base::*set)(V), Check check) {
+    b.template property<V>(
+        name, [get](const T& c) { return (c.*get)(); },
+        [set, check](T& c, V v) {
+            check(v);
+            (c.*set)(std::move(v));
+        });
+}
+template <class T, class V, class Base>
+void colliderField(TypeBuilder<T>& b, const char* name, V (Base::*get)() const, void (Base::*set)(V)) {
+    colliderField(b, name, get, set, [](const V&) {});
+}
+
+// A point list: read as a copy, written whole through setPoints.
+template <class T, class Check>
+void pointsField(TypeBuilder<T>& b, Check check) {
+    b.template property<std::vector<Vec2>>(
+        "points", [](const T& c) { return c.points(); },
+        [check](T& c, std::vector<Vec2> pts) {
+            check(pts);
+            c.setPoints(std::move(pts));
+        });
+}
+
 template <class T>
 void colliderFields(TypeBuilder<T>& b) {
-    plainField(b, "isTrigger", &Collider::isTrigger);
-    plainField(b, "offset", &Collider::offset);
-    checkedField(b, "density", &Collider::density, notNegative("density"));
-    plainField(b, "material", &Collider::material);
+    colliderField(b, "isTrigger", &Collider::isTrigger, &Collider::writeTrigger);
+    colliderField(b, "offset", &Collider::offset, &Collider::writeOffset);
+    colliderField(b, "density", &Collider::density, &Collider::writeDensity, notNegative("density"));
+    b.template property<PhysicsMaterialRef>(
+        "material", [](const T& c) { return c.material(); },
+        [](T& c, PhysicsMaterialRef m) { c.writeMaterial(std::move(m)); });
 }
 
 template <class T>
@@ -118,24 +147,25 @@ void registerPhysicsComponents(Registry& registry) {
     {
         auto b = registry.add<BoxCollider>("BoxCollider");
         colliderFields(b);
-        checkedField(b, "size", &BoxCollider::size, positiveSize("size"));
-        checkedField(b, "edgeRadius", &BoxCollider::edgeRadius, notNegative("edgeRadius"));
+        colliderField(b, "size", &BoxCollider::size, &BoxCollider::setSize, positiveSize("size"));
+        colliderField(b, "edgeRadius", &BoxCollider::edgeRadius, &BoxCollider::setEdgeRadius,
+                      notNegative("edgeRadius"));
     }
     {
         auto b = registry.add<CircleCollider>("CircleCollider");
         colliderFields(b);
-        checkedField(b, "radius", &CircleCollider::radius, positive("radius"));
+        colliderField(b, "radius", &CircleCollider::radius, &CircleCollider::setRadius, positive("radius"));
     }
     {
         auto b = registry.add<CapsuleCollider>("CapsuleCollider");
         colliderFields(b);
-        checkedField(b, "size", &CapsuleCollider::size, positiveSize("size"));
-        b.field("horizontal", &CapsuleCollider::horizontal);
+        colliderField(b, "size", &CapsuleCollider::size, &CapsuleCollider::setSize, positiveSize("size"));
+        colliderField(b, "horizontal", &CapsuleCollider::horizontal, &CapsuleCollider::setHorizontal);
     }
     {
         auto b = registry.add<PolygonCollider>("PolygonCollider");
         colliderFields(b);
-        checkedField(b, "points", &PolygonCollider::points, [](const std::vector<Vec2>& pts) {
+        pointsField(b, [](const std::vector<Vec2>& pts) {
             if (pts.size() < 3) throw FieldError("a polygon needs at least 3 points");
             if (physics::splitConvex(pts).empty())
                 throw FieldError("the points must outline a polygon with an area that does not cross itself");
@@ -144,7 +174,7 @@ void registerPhysicsComponents(Registry& registry) {
     {
         auto b = registry.add<EdgeChainCollider>("EdgeChainCollider");
         colliderFields(b);
-        checkedField(b, "points", &EdgeChainCollider::points, [](const std::vector<Vec2>& pts) {
+        pointsField(b, [](const std::vector<Vec2>& pts) {
             if (pts.size() < 2) throw FieldError("a chain needs at least 2 points");
             for (size_t i = 1; i < pts.size(); ++i) {
                 if (pts[i].x < pts[i - 1].x)

@@ -15,7 +15,7 @@ GroundLine::GroundLine(const cr::Scene& level) {
     const auto* chain = land ? land->getComponent<cr::EdgeChainCollider>() : nullptr;
     if (!chain) return;
     const cr::Vec3 at = land->position();
-    for (const cr::Vec2& p : chain->points) points_.push_back({p.x + at.x, p.y + at.y});
+    for (const cr::Vec2& p : chain->points()) points_.push_back({p.x + at.x, p.y + at.y});
     std::sort(points_.begin(), points_.end(), [](cr::Vec2 a, cr::Vec2 b) { return a.x < b.x; });
 }
 

@@ -182,7 +182,7 @@ private:
 
 uint64_t WorldImpl::geometryOf(const Collider& c) const {
     GeometryHash h;
-    h.add(c.offset);
+    h.add(c.offset());
     c.hashGeometry(h);
     return h.value;
 }
@@ -264,13 +264,13 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
     host->colliders.push_back(&rec);
     rec.frame = frameFor(obj, *host);
     rec.layer = obj.layer();
-    rec.trigger = c.isTrigger;
-    rec.density = c.density;
+    rec.trigger = c.isTrigger();
+    rec.density = c.density();
     rec.geometry = geometryOf(c);
     rec.syncedVersion = obj.transformVersion();
-    if (rec.material != c.material) {
+    if (rec.material != c.material()) {
         if (rec.material) rec.material->removeUser(c, WorldKey{});
-        rec.material = c.material;
+        rec.material = c.material();
         if (rec.material) rec.material->addUser(c, WorldKey{});
     }
     FixtureBuilder builder(rec);
@@ -338,9 +338,12 @@ void WorldImpl::colliderLayerChanged(Collider& c) {
     for (auto* f : rec->fixtures) f->Refilter();  // touching pairs are filtered again in the next step
 }
 
-// Watches the fields of a built collider; checkFrame: it sits below its body's object and may have moved.
+// Takes in the fields of a built collider that were written since the last look; checkFrame: it sits below
+// its body's object and may have moved.
 void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
     Collider& c = *rec.owner;
+    const bool written = rec.fieldsChanged;
+    rec.fieldsChanged = false;
     if (rec.queued) return;
     if (checkFrame && c.object().transformVersion() != rec.syncedVersion) {
         rec.syncedVersion = c.object().transformVersion();
@@ -349,17 +352,18 @@ void WorldImpl::pollCollider(ColliderRecord& rec, bool checkFrame) {
             return;
         }
     }
-    if (c.isTrigger != rec.trigger || geometryOf(c) != rec.geometry) {
+    if (!written) return;  // every field is written through a call that says so
+    if (c.isTrigger() != rec.trigger || geometryOf(c) != rec.geometry) {
         queueCollider(rec);
         return;
     }
-    if (c.density != rec.density) {
-        rec.density = c.density;
+    if (c.density() != rec.density) {
+        rec.density = c.density();
         if (rec.host) queueMass(*rec.host);
     }
-    if (c.material != rec.material) {
+    if (c.material() != rec.material) {
         if (rec.material) rec.material->removeUser(c, WorldKey{});
-        rec.material = c.material;
+        rec.material = c.material();
         if (rec.material) rec.material->addUser(c, WorldKey{});
         applyMaterial(rec);
     }

@@ -101,10 +101,11 @@ void WorldImpl::beforeStep() {
         for (auto* c : rec.colliders) pollCollider(*c, &c->owner->object() != rec.object);
         for (auto* j : rec.joints) pollJoint(*j);
     }
+    // A fixed shape is compared only when one of its fields was written: the level has many, and they rarely change.
     for (auto* c : fixed_) {
         BodyRecord& host = *c->fixedHost;
         if (host.object->transformVersion() != host.syncedVersion) teleport(host);
-        pollCollider(*c, false);
+        if (c->fieldsChanged) pollCollider(*c, false);
     }
     sync();
 }

@@ -97,6 +97,7 @@ struct ColliderRecord {
     unsigned syncedVersion = 0;
     MassPart massPart;
     bool queued = false;   // waiting to be (re)built
+    bool fieldsChanged = false;  // a field was written since the world last compared them
     bool waiting = false;  // its RigidBody exists but has no body yet
     bool silent = false;   // being destroyed: its contacts end without reports
     int fixedSlot = -1;
