@@ -54,8 +54,15 @@ std::string GameObject::path() const {
     return p;
 }
 
+// Most objects that move have no children and no watcher, so that case stays a few instructions.
 void GameObject::transformChanged() {
     ++transformVersion_;
+    if (moveWatch_) [[unlikely]]
+        ++*moveWatch_;
+    if (!children_.empty()) childrenMoved();
+}
+
+[[gnu::noinline]] void GameObject::childrenMoved() {
     for (auto& c : children_) c->transformChanged();
 }
 

@@ -120,5 +120,30 @@ TEST_F(ColliderEdits, AFieldWrittenAfterTheShapeWasBuiltReachesItAtTheNextStep) 
     }
 }
 
+// Fixed shapes are looked at only after something about them changed, so a move of the shape's object, or of
+// an object above it, must still reach the shape at the next step, however many quiet steps came before.
+TEST_F(ColliderEdits, AFixedShapeIsFoundWhereItsObjectOrAParentMovedItAtTheNextStep) {
+    struct Case {
+        const char* what;
+        const char* moved;  // the object moved by game code
+        const char* shape;  // the object with the fixed shape
+    };
+    for (const Case& c : {Case{"its own object", "/Box", "/Box"}, Case{"the object above it", "/Frame", "/Frame/Inner"}}) {
+        SCOPED_TRACE(c.what);
+        loadFixture();
+        seconds(0.5);
+        const cr::Vec3 start = obj(c.shape).position();
+        ASSERT_TRUE(touches(c.shape, {start.x, start.y}));
+        for (float rise : {5.0f, 10.0f}) {
+            steps(3);  // quiet steps: nothing about the fixed shapes changes
+            const cr::Vec3 from = obj(c.moved).position();
+            obj(c.moved).setPosition({from.x, start.y + rise + (from.y - obj(c.shape).position().y), from.z});
+            steps(1);
+            EXPECT_FALSE(touches(c.shape, {start.x, start.y})) << "rise " << rise;
+            EXPECT_TRUE(touches(c.shape, {start.x, start.y + rise})) << "rise " << rise;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace crtest

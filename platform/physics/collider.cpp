@@ -39,7 +39,7 @@ void Collider::refresh() {
 }
 
 void Collider::fieldsChanged() {
-    if (record_) record_->fieldsChanged = true;
+    if (record_) record_->world->colliderFieldsWritten(*record_);
 }
 
 void Collider::setTrigger(bool trigger) {

@@ -68,6 +68,9 @@ public:
     Vec2 inverseTransformPoint(Vec2 world) const;  // world → local
     // Bumped by every transform change, so systems can tell when game code moved an object.
     unsigned transformVersion() const { return transformVersion_; }
+    // A counter bumped too whenever this object or one above it moves: the physics world keeps one for its
+    // fixed shapes, so that a step in which none of them moved looks at none of them.
+    void watchMoves(std::shared_ptr<unsigned> counter) { moveWatch_ = std::move(counter); }
 
     // --- components ---
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
@@ -129,6 +132,7 @@ private:
         for (auto& child : children_) child->collectInChildren(out, includeHidden);
     }
     void transformChanged();
+    void childrenMoved();
 
     Scene* scene_;
     std::string name_;
@@ -143,6 +147,7 @@ private:
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     unsigned transformVersion_ = 0;
+    std::shared_ptr<unsigned> moveWatch_;
     // Cosine and sine of the local rotation and of its negation, worked out on first use after a turn:
     // conversions between world and local run many times a frame between turns.
     struct Turn {

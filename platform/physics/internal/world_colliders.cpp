@@ -257,6 +257,8 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
             h->syncedVersion = obj.transformVersion();
             rec.fixedHost = std::move(h);
             fixed_.push_back(&rec);
+            obj.watchMoves(fixedChanges_);
+            ++*fixedChanges_;
         }
         host = rec.fixedHost.get();
     }

@@ -101,11 +101,15 @@ void WorldImpl::beforeStep() {
         for (auto* c : rec.colliders) pollCollider(*c, &c->owner->object() != rec.object);
         for (auto* j : rec.joints) pollJoint(*j);
     }
-    // A fixed shape is compared only when one of its fields was written: the level has many, and they rarely change.
-    for (auto* c : fixed_) {
-        BodyRecord& host = *c->fixedHost;
-        if (host.object->transformVersion() != host.syncedVersion) teleport(host);
-        if (c->fieldsChanged) pollCollider(*c, false);
+    // Fixed shapes are looked at only in a step after one of them moved or had a field written: the level has
+    // many, and they rarely change.
+    if (*fixedChanges_ != fixedChangesSeen_) {
+        fixedChangesSeen_ = *fixedChanges_;
+        for (auto* c : fixed_) {
+            BodyRecord& host = *c->fixedHost;
+            if (host.object->transformVersion() != host.syncedVersion) teleport(host);
+            if (c->fieldsChanged) pollCollider(*c, false);
+        }
     }
     sync();
 }

@@ -164,6 +164,11 @@ public:
     void colliderLiveChanged(Collider& c, bool live);
     void colliderLayerChanged(Collider& c);
     void queueCollider(ColliderRecord& rec);
+    // A field of a built collider was written; the world compares its fields before the next step.
+    void colliderFieldsWritten(ColliderRecord& rec) {
+        rec.fieldsChanged = true;
+        if (rec.fixedHost) ++*fixedChanges_;
+    }
     void applyMaterial(ColliderRecord& rec);
 
     // --- joints ---
@@ -257,6 +262,10 @@ private:
     std::vector<BodyRecord*> active_;        // simulated bodies with a RigidBody
     std::vector<BodyRecord*> interpolated_;  // active, moving and interpolated
     std::vector<ColliderRecord*> fixed_;     // built colliders on their own static body
+    // Bumped when a fixed shape's object moves or one of its fields is written (and when the list changes):
+    // a step that finds it unchanged skips the fixed shapes altogether.
+    std::shared_ptr<unsigned> fixedChanges_ = std::make_shared<unsigned>(1);
+    unsigned fixedChangesSeen_ = 0;
     std::vector<ColliderRecord*> colliderQueue_, waitingColliders_;
     std::vector<JointRecord*> jointQueue_, waitingJoints_, idleJoints_;
     std::vector<BodyRecord*> massQueue_;
