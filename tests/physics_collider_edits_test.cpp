@@ -39,7 +39,7 @@ public:  // the table's cases reach the scene through these
 
 struct Edit {
     const char* what;
-    const char* spec;       // the field as a script names it
+    const char* fieldPath;  // the field as a script names it
     nlohmann::json value;   // what the script writes
     std::function<void(ColliderEdits&)> setter;  // the same change through the component's setter
     std::function<bool(ColliderEdits&)> shows;   // whether the physics behaves as the changed field says
@@ -111,7 +111,7 @@ TEST_F(ColliderEdits, AFieldWrittenAfterTheShapeWasBuiltReachesItAtTheNextStep) 
             seconds(0.5);  // built, and the ball and the puck at rest
             ASSERT_FALSE(e.shows(*this)) << "the fixture already shows the change";
             if (byScript)
-                cr::writeField(*runtime, e.spec, e.value);
+                cr::writeField(*runtime, e.fieldPath, e.value);
             else
                 e.setter(*this);
             steps(1);

@@ -487,7 +487,7 @@ TEST_F(PropsTest, WhatTheActorsFillThemselvesIsReportedAsTheirAccessorsReadItAnd
     auto& walker = comp<game::Alien_0>("/W");
     auto& soldier = comp<game::Alien_1>("/S/Alien_1");
     struct Reported {
-        const char* spec;                      // OBJECT/TYPE.FIELD, as reports and scripts name it
+        const char* fieldPath;                 // OBJECT/TYPE.FIELD, as reports and scripts name it
         std::function<nlohmann::json()> read;  // the same state through the accessor
     };
     const std::vector<Reported> table = {
@@ -521,7 +521,7 @@ TEST_F(PropsTest, WhatTheActorsFillThemselvesIsReportedAsTheirAccessorsReadItAnd
     };
     const auto expectAgreed = [&](const char* moment) {
         SCOPED_TRACE(moment);
-        for (const auto& r : table) EXPECT_EQ(cr::readField(*runtime, r.spec), r.read()) << r.spec;
+        for (const auto& r : table) EXPECT_EQ(cr::readField(*runtime, r.fieldPath), r.read()) << r.fieldPath;
     };
     cr::GameObject& cutter = at("/Car/Armor_0");  // any object tagged "Cutter" will do
     cutter.setTag("Cutter");
@@ -545,10 +545,10 @@ TEST_F(PropsTest, WhatTheActorsFillThemselvesIsReportedAsTheirAccessorsReadItAnd
 
     for (const auto& r : table) {
         try {
-            cr::writeField(*runtime, r.spec, cr::readField(*runtime, r.spec));
-            ADD_FAILURE() << r.spec << " was set by a script";
+            cr::writeField(*runtime, r.fieldPath, cr::readField(*runtime, r.fieldPath));
+            ADD_FAILURE() << r.fieldPath << " was set by a script";
         } catch (const cr::ScriptError& e) {
-            EXPECT_NE(std::string(e.what()).find("cannot be set"), std::string::npos) << r.spec << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("cannot be set"), std::string::npos) << r.fieldPath << ": " << e.what();
         }
     }
 }
