@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -120,19 +121,32 @@ TEST_F(DemoShot, LabelsShowTheirTextColourWhereTheLayoutPutsThem) {
     }
 }
 
+// The Demo scene loaded and drawn whole in one frame, with no budget: the picture the spread-out ways of
+// drawing it must end in.
+class DemoDrawnAtOnce : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto config = crtest::testConfig(dir_.path() / "data");
+        config.assetDir = crtest::assetsWithTestScenes(dir_.path());
+        runtime = crtest::makeRuntime(config);
+        ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
+        runtime->frame(1.0 / 60);
+        atOnce = std::make_unique<cr::OffscreenRenderer>(*runtime, 1280, 720);
+        ASSERT_TRUE(atOnce->ok());
+        atOnce->render(runtime->activeScene());
+        ASSERT_TRUE(atOnce->lastFrameComplete());
+    }
+
+    crtest::TempDir dir_;
+    std::unique_ptr<cr::Runtime> runtime;
+    std::unique_ptr<cr::OffscreenRenderer> atOnce;
+};
+class TextBudget : public DemoDrawnAtOnce {};
+class PreparedScene : public DemoDrawnAtOnce {};
+
 // A screen full of new text lines within a tiny per-frame budget: each frame renders one more line and
 // says it is not complete; once every line has come the picture is the one drawn with no budget at all.
-TEST(TextBudget, NewLinesComeOverFramesAndEndInTheSamePicture) {
-    crtest::TempDir dir;
-    auto config = crtest::testConfig(dir.path() / "data");
-    config.assetDir = crtest::assetsWithTestScenes(dir.path());
-    auto runtime = crtest::makeRuntime(config);
-    ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
-    runtime->frame(1.0 / 60);
-    cr::OffscreenRenderer atOnce(*runtime, 1280, 720);
-    ASSERT_TRUE(atOnce.ok());
-    atOnce.render(runtime->activeScene());
-    ASSERT_TRUE(atOnce.lastFrameComplete());
+TEST_F(TextBudget, NewLinesComeOverFramesAndEndInTheSamePicture) {
 
     cr::OffscreenRenderer spread(*runtime, 1280, 720);
     spread.setTextBudget(1e-9);  // spent by the first new line of every frame
@@ -143,23 +157,13 @@ TEST(TextBudget, NewLinesComeOverFramesAndEndInTheSamePicture) {
     } while (!spread.lastFrameComplete() && frames < 100);
     ASSERT_TRUE(spread.lastFrameComplete()) << "text never finished";
     EXPECT_GE(frames, static_cast<int>(std::size(kLabels)));  // at least one frame per label's line
-    EXPECT_TRUE(spread.picture().rgba == atOnce.picture().rgba) << "the finished frame differs from one drawn at once";
+    EXPECT_TRUE(spread.picture().rgba == atOnce->picture().rgba) << "the finished frame differs from one drawn at once";
 }
 
 // A scene asked for without drawing (as the window does while a new scene replaces one on screen): the
 // picture stays as it was until the sprites and lines have all come in the background, and then one frame
 // draws it whole, the same picture as one drawn with everything at once.
-TEST(PreparedScene, DrawsNothingUntilWholeThenComesInOneFrame) {
-    crtest::TempDir dir;
-    auto config = crtest::testConfig(dir.path() / "data");
-    config.assetDir = crtest::assetsWithTestScenes(dir.path());
-    auto runtime = crtest::makeRuntime(config);
-    ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
-    runtime->frame(1.0 / 60);
-    cr::OffscreenRenderer atOnce(*runtime, 1280, 720);
-    ASSERT_TRUE(atOnce.ok());
-    atOnce.render(runtime->activeScene());
-    ASSERT_TRUE(atOnce.lastFrameComplete());
+TEST_F(PreparedScene, DrawsNothingUntilWholeThenComesInOneFrame) {
 
     cr::OffscreenRenderer held(*runtime, 1280, 720);
     held.setRasterWorkers(2);
@@ -177,7 +181,7 @@ TEST(PreparedScene, DrawsNothingUntilWholeThenComesInOneFrame) {
     EXPECT_GT(frames, 0) << "the rasters and lines came in the background, not at once";
     held.render(runtime->activeScene());
     EXPECT_TRUE(held.lastFrameComplete());
-    EXPECT_TRUE(held.picture().rgba == atOnce.picture().rgba) << "the first drawn frame is not the whole picture";
+    EXPECT_TRUE(held.picture().rgba == atOnce->picture().rgba) << "the first drawn frame is not the whole picture";
 }
 
 }  // namespace
