@@ -6,8 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/log.h"
@@ -52,23 +50,16 @@ public:
     bool appPaused() const { return appPaused_; }
 
     // --- state that outlives scenes: one instance of T for the whole run ---
-    // Looked up many times a frame: each type gets a number of its own on first use, and a service already
-    // made is one index away; the map owns the services and is searched only the first time.
+    // Looked up many times a frame: each type gets a number of its own on first use, and its service is
+    // one index away.
     template <class T>
     T& shared() {
-        const size_t slot = sharedSlot<T>();
-        if (slot < quickShared_.size() && quickShared_[slot]) return *static_cast<T*>(quickShared_[slot]);
-        auto& owned = shared_[std::type_index(typeid(T))];
+        auto& owned = sharedSlotOf<T>();
         if (!owned) owned = std::make_shared<T>();
-        rememberShared(slot, owned.get());
         return *static_cast<T*>(owned.get());
     }
     template <class T>
-    void setShared(std::shared_ptr<T> value) {
-        auto& owned = shared_[std::type_index(typeid(T))];
-        owned = std::move(value);
-        rememberShared(sharedSlot<T>(), owned.get());
-    }
+    void setShared(std::shared_ptr<T> value) { sharedSlotOf<T>() = std::move(value); }
 
 protected:
     explicit GameContext(RuntimeConfig config);
@@ -83,13 +74,7 @@ protected:
     std::unique_ptr<FileReader> files_;
     std::string systemLanguage_;
     std::optional<std::string> pendingLoad_;
-    // The owner of every service; searched on a type's first lookup only, hashed by the address of the
-    // type's name, which the whole game, linked into one executable, holds once per type.
-    struct TypeKeyHash {
-        size_t operator()(std::type_index t) const noexcept { return std::hash<const void*>{}(t.name()); }
-    };
-    std::unordered_map<std::type_index, std::shared_ptr<void>, TypeKeyHash> shared_;
-    std::vector<void*> quickShared_;  // by type number: what shared_ holds, or null
+    std::vector<std::shared_ptr<void>> shared_;  // every service, by its type's number; null: not made yet
 
 private:
     // Numbers types in the order they are first asked for; the same number in every context.
@@ -99,9 +84,11 @@ private:
         static const size_t slot = nextSharedSlot();
         return slot;
     }
-    void rememberShared(size_t slot, void* service) {
-        if (slot >= quickShared_.size()) quickShared_.resize(slot + 1, nullptr);
-        quickShared_[slot] = service;
+    template <class T>
+    std::shared_ptr<void>& sharedSlotOf() {
+        const size_t slot = sharedSlot<T>();
+        if (slot >= shared_.size()) shared_.resize(slot + 1);
+        return shared_[slot];
     }
 
 protected:
