@@ -68,7 +68,7 @@ public:
     void setOffset(Vec2 offset);
     void setDensity(float density);
     void setMaterial(PhysicsMaterialRef material);
-    // Rebuilds the shape from the fields now (after editing a point list in place).
+    // Rebuilds the shape from the fields before the next step, whether or not they changed.
     void refresh();
 
     // A field was written (by a scene or a script, or a shape setter): the world compares it before the
