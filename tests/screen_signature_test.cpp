@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/offscreen.h"
+#include "platform/render/sprite_cache.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/graphics.h"
@@ -210,6 +211,41 @@ TEST_F(ScreenSignatureTest, AnOldScenesRastersGoOnceTheNewSceneIsDrawn) {
     // What stays is the level's own (a sprite it shares with the garage may keep a second size for a while).
     EXPECT_LE(travelled.spriteBytes() + garage / 2, both) << "the garage's rasters are gone";
     EXPECT_LT(travelled.spriteBytes(), 2 * levelAlone);
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite drawn at a new size keeps its old raster only for a while (it stands in until the new one is
+// made); a sprite merely out of sight keeps its raster, as nothing replaced it.
+TEST_F(ScreenSignatureTest, ARasterASpriteHasOutgrownGoesAndOneOutOfSightStays) {
+    cr::GameObject* sign = object("/SlowMoSign");
+    ASSERT_NE(sign, nullptr);
+    sign->setPosition(car().position());  // in view
+    const cr::Vec2 scale = sign->localScale();
+    auto draw = [&](cr::OffscreenRenderer& r, long n) {
+        for (long i = 0; i < n; ++i) r.render(runtime->activeScene());
+    };
+    const long settle = cr::SpriteCache::kOutgrownFrames + 61;  // past the cache's next look after that
+
+    sign->setLocalScale({scale.x * 1.5f, scale.y * 1.5f});
+    cr::OffscreenRenderer grownOnly(*runtime, 320, 180);
+    draw(grownOnly, settle);
+    const size_t grownBytes = grownOnly.spriteBytes();
+
+    sign->setLocalScale(scale);
+    draw(*renderer_, 10);
+    const size_t before = renderer_->spriteBytes();
+    sign->setLocalScale({scale.x * 1.5f, scale.y * 1.5f});
+    draw(*renderer_, 10);
+    EXPECT_GT(renderer_->spriteBytes(), before) << "the new size is rasterised beside the old";
+    draw(*renderer_, settle);
+    EXPECT_EQ(renderer_->spriteBytes(), grownBytes) << "only the sign's new raster is left, as if drawn so from the start";
+
+    sign->setActive(false);
+    draw(*renderer_, settle);
+    EXPECT_EQ(renderer_->spriteBytes(), grownBytes) << "a sprite out of sight keeps the raster nothing replaced";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <vector>
 
 #include "platform/render/svg_library.h"
@@ -65,6 +66,30 @@ void SpriteCache::dropUnusedSince(long frame) {
     stats_.textures = entries_.size();
 }
 
+namespace {
+
+std::string_view spriteOf(const std::string& key) { return std::string_view(key).substr(0, key.rfind('@')); }
+
+}  // namespace
+
+void SpriteCache::dropOutgrown() {
+    std::unordered_map<std::string_view, long> lastDrawn;  // per sprite, its most recently drawn raster
+    for (const auto& [key, e] : entries_) {
+        long& last = lastDrawn[spriteOf(key)];
+        last = std::max(last, e.lastFrame);
+    }
+    std::vector<std::string> outgrown;
+    for (const auto& [key, e] : entries_)
+        if (frame_ - e.lastFrame >= kOutgrownFrames && lastDrawn[spriteOf(key)] > e.lastFrame) outgrown.push_back(key);
+    for (const std::string& key : outgrown) {
+        auto it = entries_.find(key);
+        release(it->first, it->second);
+        ages_.erase(it->second.age);
+        entries_.erase(it);
+    }
+    stats_.textures = entries_.size();
+}
+
 void SpriteCache::beginFrame(double uploadSeconds) {
     ++frame_;
     rasterSeconds_ = 0;
@@ -72,6 +97,7 @@ void SpriteCache::beginFrame(double uploadSeconds) {
     collect(uploadSeconds);
     // Sizes wanted once during a zoom and never again are forgotten.
     if (frame_ % 64 == 0) std::erase_if(exactAsked_, [&](const auto& e) { return e.second.lastFrame < frame_ - 1; });
+    if (frame_ % 60 == 0) dropOutgrown();
 }
 
 Vec2 SpriteCache::intrinsicSize(const SpriteName& sprite) {

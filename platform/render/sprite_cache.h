@@ -67,6 +67,9 @@ public:
     void setWorkers(int workers);
     // Forgets every texture not drawn since `frame` (what an old scene left behind).
     void dropUnusedSince(long frame);
+    // A raster not drawn for this many frames while another raster of the same sprite was drawn since is
+    // forgotten: the stand-in the scene before left, or a size passed during a zoom.
+    static constexpr long kOutgrownFrames = 120;
     void clear();
     const SpriteCacheStats& stats() const { return stats_; }
 
@@ -85,6 +88,7 @@ private:
     SDL_Texture* later(const SpriteName& sprite, const std::string& key, RasterSize size);
     void collect(double uploadSeconds);
     void evict();
+    void dropOutgrown();
     void release(const std::string& key, const Entry& entry);
 
     SDL_Renderer* renderer_;
