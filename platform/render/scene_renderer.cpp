@@ -24,7 +24,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Runtime& runtime, size_t sp
     : renderer_(renderer),
       runtime_(runtime),
       sprites_(renderer, runtime, spriteBudgetBytes),
-      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets(), std::move(systemFonts)) {}
+      text_(renderer, runtime.log(), textBudgetBytes, &runtime.assets(), std::move(systemFonts)),
+      turned_(renderer, kTurnedBudgetBytes) {}
 
 UiRect SceneRenderer::viewport() const {
     int w = 0, h = 0;
@@ -53,6 +54,7 @@ void SceneRenderer::render(Scene* scene) {
         trimPending_ = false;
     }
     text_.beginFrame();
+    turned_.beginFrame();
     if (!preparing_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -64,7 +66,7 @@ void SceneRenderer::render(Scene* scene) {
     if (vp.w < 1 || vp.h < 1) return;  // minimised
     drawWorld(*scene, vp);
     if (UiInput* ui = sceneUi(*scene)) {
-        SdlPainter painter(renderer_, sprites_, text_, vp, !preparing_);
+        SdlPainter painter(renderer_, sprites_, text_, vp, !preparing_, &turned_);
         ui->paint(painter);
     }
 }
@@ -261,7 +263,8 @@ void SceneRenderer::drawPicture(const SpriteDraw& d, const CameraView& view) {
             part(r.solidRight, r.solidTop, tw, r.solidBottom, SDL_BLENDMODE_BLEND);
             if (r.runs.empty()) part(0, r.solidBottom, tw, r.bottom, SDL_BLENDMODE_BLEND);
         }
-    } else {
+    } else if (!drawTurned(turned_, sprites_, *d.sprite, texture, {dst, angle, centre, static_cast<SDL_RendererFlip>(flip)},
+                           tint)) {
         SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     }
     ++stats_.spritesDrawn;

@@ -13,6 +13,7 @@
 #include "platform/render/sprite_cache.h"
 #include "platform/render/terrain_mesh.h"
 #include "platform/render/text_cache.h"
+#include "platform/render/turned_sprites.h"
 
 namespace cr {
 
@@ -37,6 +38,7 @@ public:
     ScreenSignature signature(Scene* scene);
     const FrameStats& lastFrame() const { return stats_; }
     const SpriteCache& sprites() const { return sprites_; }
+    const TurnedSprites& turned() const { return turned_; }
     // See SpriteCache::setFrameBudget; the window sets one, off-screen shots never do.
     void setRasterBudget(double seconds) { sprites_.setFrameBudget(seconds); }
     // See SpriteCache::setWorkers; the window rasterises in the background, off-screen shots do not.
@@ -72,11 +74,16 @@ private:
     Runtime& runtime_;
     SpriteCache sprites_;
     TextCache text_;
+    TurnedSprites turned_;
     FrameStats stats_;
     TerrainMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> rects_;
     static constexpr long kTrimAfterFrames = 30;
+    // Turned pictures of the car, its wheels and the dashboard needles: a wheel's full turn is about 10 MiB,
+    // so a spinning wheel is turned afresh each frame (still far cheaper than SDL's turn) while the slower
+    // body and needles are mostly drawn from here.
+    static constexpr size_t kTurnedBudgetBytes = 4u << 20;
     const Scene* lastScene_ = nullptr;
     long sceneFrame_ = 0;
     bool trimPending_ = false;

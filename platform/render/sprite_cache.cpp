@@ -79,6 +79,11 @@ Vec2 SpriteCache::intrinsicSize(const SpriteName& sprite) {
     return file.ok ? file.size : Vec2{};
 }
 
+SurfacePtr SpriteCache::pixels(const SpriteName& sprite, RasterSize size) {
+    const SvgFile& file = svgLibrary(runtime_).get(sprite);
+    return file.ok ? rasteriseSurface(file.text, size).surface : nullptr;
+}
+
 namespace {
 
 std::string keyOf(const SpriteName& sprite, RasterSize size) {

@@ -49,6 +49,8 @@ public:
     void prepare(SDL_Texture* texture, Color tint) const;
     // Where a texture of this cache is clear and where it is solid (null for others).
     const SpriteRows* rows(SDL_Texture* texture) const;
+    // The sprite's pixels at `size`, as its texture of that size holds them (null for a bad file).
+    SurfacePtr pixels(const SpriteName& sprite, RasterSize size);
     // The SVG's own size in its units (zero when the file is bad).
     Vec2 intrinsicSize(const SpriteName& sprite);
     // Seconds a drawn frame may spend making finished rasters into textures (a backdrop's copy takes 3–5 ms).
