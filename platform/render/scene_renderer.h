@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "platform/render/camera_view.h"
+#include "platform/render/row_cover.h"
 #include "platform/render/scene_renderer_stats.h"
 #include "platform/render/screen_signature.h"
 #include "platform/render/sprite_cache.h"
@@ -51,7 +52,8 @@ public:
     UiRect viewport() const;
 
 private:
-    void drawWorld(Scene& scene, const UiRect& viewport);
+    void clearBars(const SDL_Rect& clip);
+    void drawWorld(Scene& scene, const UiRect& viewport, const SDL_Rect& clip);
     // One picture in the world: a sprite renderer's or a decal's.
     struct SpriteDraw {
         const SpriteName* sprite;
@@ -62,9 +64,22 @@ private:
         bool flipX, flipY;
         Color tint;
     };
-    void drawSprite(const SpriteRenderer& sprite, const CameraView& view);
-    void drawDecal(const WorldDecal& decal, const CameraView& view);
-    void drawPicture(const SpriteDraw& d, const CameraView& view);
+    // A picture placed on screen for this frame (no texture: nothing to draw).
+    struct Placed {
+        SDL_Texture* texture = nullptr;
+        const SpriteName* sprite = nullptr;
+        SDL_FRect dst{};       // snapped to whole pixels when drawn unturned
+        SDL_FPoint centre{};   // of the turn, relative to dst
+        float angle = 0;       // degrees clockwise on screen
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        Color tint;
+        const SpriteRows* rows = nullptr;  // set when drawn pixel for pixel
+    };
+    Placed placeSprite(const SpriteRenderer& sprite, const CameraView& view);
+    Placed placeDecal(const WorldDecal& decal, const CameraView& view);
+    Placed place(const SpriteDraw& d, const CameraView& view);
+    void addCover(const Placed& p, const SDL_Rect& clip, RowCover& cover) const;
+    void drawPlaced(const Placed& p, const RowCover& cover, const SDL_Rect& clip);
     Vec2 decalSize(const WorldDecal& decal) const;
     void drawTerrain(TerrainRenderer& terrain, const CameraView& view);
     void drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend);
@@ -79,6 +94,8 @@ private:
     TerrainMesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> rects_;
+    std::vector<Placed> placed_;
+    std::vector<RowCover> covers_;
     static constexpr long kTrimAfterFrames = 30;
     // Turned pictures of the car, its wheels and the dashboard needles: a wheel's full turn is about 10 MiB,
     // so a spinning wheel is turned afresh each frame (still far cheaper than SDL's turn) while the slower

@@ -24,7 +24,8 @@ bool drawTurned(TurnedSprites& turned, SpriteCache& sprites, const SpriteName& s
     // The texture may be a stand-in of another size: its own size names its pixels.
     std::string key = sprite.name;
     key += '@' + std::to_string(w) + 'x' + std::to_string(h);
-    return turned.draw(key, [&] { return sprites.pixels(sprite, {w, h}); }, how, tint);
+    if (const SpriteRows* r = sprites.rows(texture); r && r->stretched) key += 's';
+    return turned.draw(key, [&] { return sprites.pixels(sprite, texture); }, how, tint);
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport,

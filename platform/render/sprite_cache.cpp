@@ -79,9 +79,13 @@ Vec2 SpriteCache::intrinsicSize(const SpriteName& sprite) {
     return file.ok ? file.size : Vec2{};
 }
 
-SurfacePtr SpriteCache::pixels(const SpriteName& sprite, RasterSize size) {
+SurfacePtr SpriteCache::pixels(const SpriteName& sprite, SDL_Texture* texture) {
     const SvgFile& file = svgLibrary(runtime_).get(sprite);
-    return file.ok ? rasteriseSurface(file.text, size).surface : nullptr;
+    RasterSize size;
+    if (!file.ok || SDL_QueryTexture(texture, nullptr, nullptr, &size.w, &size.h) != 0) return nullptr;
+    const SpriteRows* r = rows(texture);
+    size.stretched = r && r->stretched;
+    return rasteriseSurface(file.text, size).surface;
 }
 
 namespace {
@@ -92,6 +96,7 @@ std::string keyOf(const SpriteName& sprite, RasterSize size) {
     key += std::to_string(size.w);
     key += 'x';
     key += std::to_string(size.h);
+    if (size.stretched) key += 's';
     return key;
 }
 
@@ -128,7 +133,7 @@ SDL_Texture* SpriteCache::find(const std::string& key) {
 SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     const SvgFile& file = svgLibrary(runtime_).get(sprite);
     if (!file.ok) return nullptr;
-    const RasterSize exact = rasterSizeFor(drawnPixels, file.size, maxSide_, false);
+    const RasterSize exact = stretchedRasterSize(drawnPixels, rasterSizeFor(drawnPixels, file.size, maxSide_, false), maxSide_);
     if (exact.w == 0) return nullptr;
     const std::string exactKey = keyOf(sprite, exact);
     if (SDL_Texture* t = find(exactKey)) return t;
@@ -231,6 +236,7 @@ SDL_Texture* SpriteCache::upload(const SpriteName& sprite, const std::string& ke
     }
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    rows_[texture].stretched = !key.empty() && key.back() == 's';  // keyOf marks a stretched size so
     ages_.push_front(key);
     Entry entry{texture, static_cast<size_t>(w) * static_cast<size_t>(h) * 4, frame_, ages_.begin()};
     if (const SpriteRows* r = rows(texture); r && r->solid)
