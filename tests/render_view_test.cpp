@@ -470,3 +470,33 @@ TEST_F(WorldShot, ASpriteDrawnOutOfItsProportionsIsRasterisedAtTheDrawnSizeAndCo
         EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(p.colour.r, p.colour.g, p.colour.b)) << p.x << "," << p.y;
     }
 }
+
+TEST_F(WorldShot, WhatOpaqueEarthCoversIsNotDrawnAndThePictureStaysTheSame) {
+    // A backdrop over the whole view and, in front of it, a terrain whose earth fills the view's lower part.
+    crtest::writeFile(assets_ / "sprites" / "sky.svg",
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+                      R"(<rect x="0" y="0" width="100" height="100" fill="#00ff00"/></svg>)");
+    auto scene = [&](const char* earth) {
+        json chain = {{"type", "EdgeChainCollider"}};
+        chain["points"] = json::parse("[[-10, 0], [10, 0.5], [30, 0]]");
+        json terrain = {{"type", "TerrainRenderer"}, {"earth", earth}, {"grass", "#20c020"}, {"order", 0}};
+        // The backdrop a shade short of opaque: only the earth can cover anything.
+        return std::vector<json>{
+            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {30, 20}}, {"color", "#fffffffe"}})}),
+            object("Land", {0, 0}, json::array({chain, terrain}))};
+    };
+    shoot(scene("#7a3a10"));
+    const cr::Picture picture = picture_;
+    const int covered = cr::shotRenderer(*runtime_).lastFrame().rowsCovered;
+    // The earth starts below the grass, about 2.5 m under the view's centre, and runs past its lower edge.
+    EXPECT_GT(covered, 200);
+    EXPECT_LT(covered, 360);
+    EXPECT_EQ(name(at(10, 3)), "green");
+    // The earth a shade short of opaque covers nothing; the pictures match to within that shade.
+    shoot(scene("#7a3a10fe"));
+    EXPECT_EQ(cr::shotRenderer(*runtime_).lastFrame().rowsCovered, 0);
+    ASSERT_EQ(picture_.rgba.size(), picture.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < picture.rgba.size(); ++i) differing += std::abs(picture.rgba[i] - picture_.rgba[i]) > 2;
+    EXPECT_EQ(differing, 0);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/asset_source.h"
 #include "platform/object.h"
@@ -186,13 +187,29 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp, const SDL_Rect& cl
         else if (items[i].decal) placed_[i] = placeDecal(*items[i].decal, view);
     }
     if (preparing_) return;
+    // Terrain meshes too, each in a mesh of its own kept from frame to frame.
+    size_t terrains = 0;
+    for (const Item& item : items) terrains += item.terrain != nullptr;
+    if (meshes_.size() < terrains) meshes_.resize(terrains);
+    for (size_t i = 0, t = 0; i < items.size(); ++i) {
+        if (!items[i].terrain) continue;
+        placed_[i].mesh = &meshes_[t++];
+        buildTerrain(*items[i].terrain, view, *placed_[i].mesh);
+        if (items[i].terrain->earth.a == 255) placed_[i].earthOpaque = true;
+    }
     // Rows covered by what is drawn after each picture, from the top of the list down.
     covers_.assign(items.size(), RowCover{});
     RowCover above;
     for (size_t i = items.size(); i-- > 0;) {
         covers_[i] = above;
-        addCover(placed_[i], clip, above);
+        if (placed_[i].mesh) {
+            if (placed_[i].earthOpaque) addEarthCover(placed_[i].mesh->earth, clip, above);
+        } else {
+            addCover(placed_[i], clip, above);
+        }
     }
+    stats_.rowsCovered = clip.h;
+    above.eachUncovered(clip.y, clip.y + clip.h, [&](int y0, int y1) { stats_.rowsCovered -= y1 - y0; });
     SDL_RenderSetClipRect(renderer_, &clip);
     if (!above.covers(clip.y, clip.y + clip.h)) {
         const Color bg = camera->background;
@@ -206,7 +223,7 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp, const SDL_Rect& cl
         ++stats_.backgroundSkipped;
     }
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].terrain) drawTerrain(*items[i].terrain, view);
+        if (items[i].terrain) drawTerrain(*items[i].terrain, *placed_[i].mesh);
         else if (placed_[i].texture) drawPlaced(placed_[i], covers_[i], clip);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -341,16 +358,43 @@ void SceneRenderer::fillSpans(const std::vector<PixelSpan>& spans, const Color& 
     stats_.terrainSpans += static_cast<int>(rects_.size());
 }
 
-void SceneRenderer::drawTerrain(TerrainRenderer& terrain, const CameraView& view) {
-    mesh_.clear();
+void SceneRenderer::buildTerrain(TerrainRenderer& terrain, const CameraView& view, TerrainMesh& mesh) {
+    mesh.clear();
     const TerrainStyle style{terrain.earth, terrain.grass, terrain.grassWidth, terrain.bottom, terrain.surface};
-    buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh_);
+    buildTerrainMesh(terrain.localPoints(), Affine2::of(terrain.object()), style, view, mesh);
+}
+
+// Rows in which the earth's column spans leave no column of the view open (opaque earth only).
+void SceneRenderer::addEarthCover(const std::vector<PixelSpan>& earth, const SDL_Rect& clip, RowCover& cover) {
+    if (earth.empty()) return;
+    const int x0 = clip.x, x1 = clip.x + clip.w;
+    columnTop_.assign(static_cast<size_t>(clip.w), std::numeric_limits<int>::max());
+    columnBottom_.assign(static_cast<size_t>(clip.w), std::numeric_limits<int>::min());
+    for (const PixelSpan& s : earth)
+        for (int x = std::max(s.x, x0); x < std::min(s.x + s.w, x1); ++x) {
+            int& top = columnTop_[static_cast<size_t>(x - x0)];
+            int& bottom = columnBottom_[static_cast<size_t>(x - x0)];
+            if (top == std::numeric_limits<int>::max()) {
+                top = s.y, bottom = s.y + s.h;
+            } else if (s.y <= bottom && s.y + s.h >= top) {
+                top = std::min(top, s.y), bottom = std::max(bottom, s.y + s.h);
+            } else {
+                return;  // a gap in the column: not worth following
+            }
+        }
+    const int top = *std::max_element(columnTop_.begin(), columnTop_.end());
+    const int bottom = *std::min_element(columnBottom_.begin(), columnBottom_.end());
+    if (top == std::numeric_limits<int>::max()) return;  // a column without earth
+    cover.add(std::max(top, clip.y), std::min(bottom, clip.y + clip.h));
+}
+
+void SceneRenderer::drawTerrain(const TerrainRenderer& terrain, const TerrainMesh& mesh) {
     const bool opaque = terrain.earth.a == 255 && terrain.grass.a == 255;
-    fillSpans(mesh_.earth, terrain.earth);
-    for (const ColorSpans& band : mesh_.bands) fillSpans(band.spans, band.color);
-    drawTriangles(mesh_.solid, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    drawTriangles(mesh_.soft, SDL_BLENDMODE_BLEND);
-    stats_.terrainTriangles += static_cast<int>((mesh_.solid.size() + mesh_.soft.size()) / 3);
+    fillSpans(mesh.earth, terrain.earth);
+    for (const ColorSpans& band : mesh.bands) fillSpans(band.spans, band.color);
+    drawTriangles(mesh.solid, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    drawTriangles(mesh.soft, SDL_BLENDMODE_BLEND);
+    stats_.terrainTriangles += static_cast<int>((mesh.solid.size() + mesh.soft.size()) / 3);
 }
 
 void SceneRenderer::drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend) {

@@ -74,6 +74,8 @@ private:
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         Color tint;
         const SpriteRows* rows = nullptr;  // set when drawn pixel for pixel
+        TerrainMesh* mesh = nullptr;       // a terrain's, built for this frame
+        bool earthOpaque = false;
     };
     Placed placeSprite(const SpriteRenderer& sprite, const CameraView& view);
     Placed placeDecal(const WorldDecal& decal, const CameraView& view);
@@ -81,7 +83,9 @@ private:
     void addCover(const Placed& p, const SDL_Rect& clip, RowCover& cover) const;
     void drawPlaced(const Placed& p, const RowCover& cover, const SDL_Rect& clip);
     Vec2 decalSize(const WorldDecal& decal) const;
-    void drawTerrain(TerrainRenderer& terrain, const CameraView& view);
+    void buildTerrain(TerrainRenderer& terrain, const CameraView& view, TerrainMesh& mesh);
+    void addEarthCover(const std::vector<PixelSpan>& earth, const SDL_Rect& clip, RowCover& cover);
+    void drawTerrain(const TerrainRenderer& terrain, const TerrainMesh& mesh);
     void drawTriangles(const std::vector<MeshVertex>& mesh, SDL_BlendMode blend);
     void fillSpans(const std::vector<PixelSpan>& spans, const Color& color);
 
@@ -91,7 +95,8 @@ private:
     TextCache text_;
     TurnedSprites turned_;
     FrameStats stats_;
-    TerrainMesh mesh_;
+    std::vector<TerrainMesh> meshes_;  // one per terrain drawn, reused
+    std::vector<int> columnTop_, columnBottom_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> rects_;
     std::vector<Placed> placed_;
