@@ -316,6 +316,7 @@ void SceneRenderer::drawPlaced(const Placed& p, const RowCover& cover, const SDL
     // mostly one or the other); parts outside the view and rows covered by what comes later are left out.
     const int x = static_cast<int>(p.dst.x), y = static_cast<int>(p.dst.y);
     const int tw = static_cast<int>(p.dst.w);
+    copies_.clear();
     // Rows [y0, y1) and columns [x0, x1) of the picture, from `from` whose pixel (0, 0) is the picture's
     // (offX, offY).
     auto part = [&](SDL_Texture* from, int offX, int offY, int x0, int y0, int x1, int y1, SDL_BlendMode mode) {
@@ -324,12 +325,9 @@ void SceneRenderer::drawPlaced(const Placed& p, const RowCover& cover, const SDL
             ++stats_.partsSkipped;
             return;
         }
-        SDL_SetTextureBlendMode(from, mode);
         cover.eachUncovered(std::max(y + y0, clip.y), std::min(y + y1, clip.y + clip.h), [&](int a, int b) {
             const int left = std::max(x0, clip.x - x), right = std::min(x1, clip.x + clip.w - x);
-            const SDL_Rect src{left - offX, a - y - offY, right - left, b - a};
-            const SDL_Rect to{x + left, a, right - left, b - a};
-            SDL_RenderCopy(renderer_, from, &src, &to);
+            copies_.push_back({from, mode, {left - offX, a - y - offY, right - left, b - a}, {x + left, a, right - left, b - a}});
         });
     };
     const SpriteRows& r = *p.rows;
@@ -345,6 +343,15 @@ void SceneRenderer::drawPlaced(const Placed& p, const RowCover& cover, const SDL
         part(texture, 0, 0, r.solidLeft, r.solidTop, r.solidRight, r.solidBottom, opaqueMode);
     part(texture, 0, 0, r.solidRight, r.solidTop, tw, r.solidBottom, SDL_BLENDMODE_BLEND);
     if (r.runs.empty()) part(texture, 0, 0, 0, r.solidBottom, tw, r.bottom, SDL_BLENDMODE_BLEND);
+    // The parts do not overlap, so they may go in any order: all plain copies, then all blended ones. The
+    // software renderer rebuilds a texture's blitter whenever its blend mode changes, which alternating
+    // parts would make it do for every one.
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND})
+        for (const Copy& c : copies_) {
+            if (c.mode != mode) continue;
+            SDL_SetTextureBlendMode(c.from, mode);
+            SDL_RenderCopy(renderer_, c.from, &c.src, &c.to);
+        }
 }
 
 // Column spans of one colour in one call; opaque colours skip blending.

@@ -100,6 +100,12 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Rect> rects_;
     std::vector<Placed> placed_;
+    struct Copy {
+        SDL_Texture* from;
+        SDL_BlendMode mode;
+        SDL_Rect src, to;
+    };
+    std::vector<Copy> copies_;  // one picture's parts
     std::vector<RowCover> covers_;
     static constexpr long kTrimAfterFrames = 30;
     // Turned pictures of the car, its wheels and the dashboard needles: a wheel's full turn is about 10 MiB,
