@@ -201,7 +201,7 @@ void SceneRenderer::drawWorld(Scene& scene, const UiRect& vp, const SDL_Rect& cl
     covers_.assign(items.size(), RowCover{});
     RowCover above;
     for (size_t i = items.size(); i-- > 0;) {
-        covers_[i] = above;
+        if (placed_[i].rows) covers_[i] = above;  // only a picture drawn pixel for pixel is cut by it
         if (placed_[i].mesh) {
             if (placed_[i].earthOpaque) addEarthCover(placed_[i].mesh->earth, clip, above);
         } else {
