@@ -421,9 +421,10 @@ TEST(RowCover, MergesRowsAndListsWhatIsLeftUncovered) {
 TEST_F(WorldShot, WhatOpaqueBackdropsCoverIsNotDrawnAndThePictureStaysTheSame) {
     // A green sky over the whole view, a red ridge 30 m wide across it (wider than the view) whose lower
     // part is wholly opaque, and a blue square under both.
+    // 128 × 72 drawn 20 × 11.25 m: 1440 × 810 pixels, a size the loader makes exactly.
     crtest::writeFile(assets_ / "sprites" / "sky.svg",
-                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
-                      R"(<rect x="0" y="0" width="100" height="100" fill="#00ff00"/></svg>)");
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="72" viewBox="0 0 128 72">)"
+                      R"(<rect x="0" y="0" width="128" height="72" fill="#00ff00"/></svg>)");
     crtest::writeFile(assets_ / "sprites" / "ridge.svg",
                       R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="100" viewBox="0 0 1000 100">)"
                       R"(<polygon points="0,40 250,20 500,45 750,15 1000,40 1000,100 0,100" fill="#ff0000"/></svg>)");
@@ -432,7 +433,7 @@ TEST_F(WorldShot, WhatOpaqueBackdropsCoverIsNotDrawnAndThePictureStaysTheSame) {
         std::snprintf(tint, sizeof tint, "#ffffff%02x", alpha);
         return std::vector<json>{
             object("Hidden", {10, -1}, {sprite("white.svg", {{"order", -20}, {"color", "#0000ff"}})}),
-            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {30, 20}}, {"color", tint}})}),
+            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {20, 11.25}}, {"color", tint}})}),
             object("Ridge", {10, 0}, {sprite("ridge.svg", {{"order", -5}, {"size", {30, 3}}, {"color", tint}})})};
     };
     shoot(scene(255));
@@ -473,16 +474,17 @@ TEST_F(WorldShot, ASpriteDrawnOutOfItsProportionsIsRasterisedAtTheDrawnSizeAndCo
 
 TEST_F(WorldShot, WhatOpaqueEarthCoversIsNotDrawnAndThePictureStaysTheSame) {
     // A backdrop over the whole view and, in front of it, a terrain whose earth fills the view's lower part.
+    // 128 × 72 drawn 20 × 11.25 m: 1440 × 810 pixels, a size the loader makes exactly.
     crtest::writeFile(assets_ / "sprites" / "sky.svg",
-                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
-                      R"(<rect x="0" y="0" width="100" height="100" fill="#00ff00"/></svg>)");
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="72" viewBox="0 0 128 72">)"
+                      R"(<rect x="0" y="0" width="128" height="72" fill="#00ff00"/></svg>)");
     auto scene = [&](const char* earth) {
         json chain = {{"type", "EdgeChainCollider"}};
         chain["points"] = json::parse("[[-10, 0], [10, 0.5], [30, 0]]");
         json terrain = {{"type", "TerrainRenderer"}, {"earth", earth}, {"grass", "#20c020"}, {"order", 0}};
         // The backdrop a shade short of opaque: only the earth can cover anything.
         return std::vector<json>{
-            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {30, 20}}, {"color", "#fffffffe"}})}),
+            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {20, 11.25}}, {"color", "#fffffffe"}})}),
             object("Land", {0, 0}, json::array({chain, terrain}))};
     };
     shoot(scene("#7a3a10"));

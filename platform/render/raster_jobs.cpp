@@ -279,9 +279,10 @@ std::string stretchedSvg(const std::string& svg, RasterSize size) {
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
     SurfaceRaster out;
     // The loader rounds its own size up from the scale it takes (ceil of a float product), which can come
-    // out a pixel larger than asked; such a raster is made to the size asked, or every draw would stretch it.
+    // out a pixel larger than asked; such a raster is made to the size asked, or every draw would stretch
+    // it. Large rasters keep their bands instead (a stretched one is made whole).
     std::string stretched;
-    if (size.stretched || loaderSizeDiffers(svg, size)) stretched = stretchedSvg(svg, size);
+    if (size.stretched || (bandsFor(size) == 1 && loaderSizeDiffers(svg, size))) stretched = stretchedSvg(svg, size);
     SurfacePtr surface = stretched.empty() ? rasteriseSvg(svg, size, bandsFor(size)) : rasteriseSvg(stretched, size, 1);
     if (!surface) {
         out.error = SDL_GetError();

@@ -133,7 +133,10 @@ SDL_Texture* SpriteCache::find(const std::string& key) {
 SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     const SvgFile& file = svgLibrary(runtime_).get(sprite);
     if (!file.ok) return nullptr;
-    const RasterSize exact = stretchedRasterSize(drawnPixels, rasterSizeFor(drawnPixels, file.size, maxSide_, false), maxSide_);
+    RasterSize exact = rasterSizeFor(drawnPixels, file.size, maxSide_, false);
+    // Stretched to the drawn size when drawn out of proportion, unless large enough to be made in bands
+    // (a stretched raster is made whole, and a large backdrop's first frame waits for it).
+    if (const RasterSize s = stretchedRasterSize(drawnPixels, exact, maxSide_); s.stretched && bandsFor(s) == 1) exact = s;
     if (exact.w == 0) return nullptr;
     const std::string exactKey = keyOf(sprite, exact);
     if (SDL_Texture* t = find(exactKey)) return t;
