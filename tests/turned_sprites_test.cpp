@@ -135,8 +135,11 @@ TEST(TurnedSprites, ARightAngleTurnMovesEveryPixelExactly) {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 24; ++x) {
             const Uint32 s = src[y * (source->pitch / 4) + x], d = dst[x * (out->pitch / 4) + (11 - y)];
-            if (s >> 24 == 0) EXPECT_EQ(d >> 24, 0u) << x << "," << y;
-            else EXPECT_EQ(s, d) << x << "," << y;
+            if (s >> 24 == 0) {
+                EXPECT_EQ(d >> 24, 0u) << x << "," << y;
+            } else {
+                EXPECT_EQ(s, d) << x << "," << y;
+            }
         }
 }
 
