@@ -111,7 +111,7 @@ private:
     // Turned pictures of the car, its wheels and the dashboard needles: a wheel's full turn is about 10 MiB,
     // so a spinning wheel is turned afresh each frame (still far cheaper than SDL's turn) while the slower
     // body and needles are mostly drawn from here.
-    static constexpr size_t kTurnedBudgetBytes = 4u << 20;
+    static constexpr size_t kTurnedBudgetBytes = 2u << 20;
     const Scene* lastScene_ = nullptr;
     long sceneFrame_ = 0;
     bool trimPending_ = false;
