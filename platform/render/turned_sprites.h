@@ -46,14 +46,21 @@ public:
 
     // True for a software renderer: only then does draw() save anything.
     bool active() const { return active_; }
-    void beginFrame() { ++frame_; }
+    void beginFrame() {
+        ++frame_;
+        sourcesThisFrame_ = 0;
+    }
     // Draws `source`'s picture as SDL_RenderCopyExF would draw a texture of it, tinted. `sourceKey` names
     // the source (a sprite at one raster size); `rasterise` makes its pixels the first time it is needed.
     // False when the picture cannot be made (the caller then draws it the plain way).
+    // At most one source is made a frame (a new scene's first frame stays as quick as before); a picture
+    // whose source has to wait is drawn the plain way meanwhile.
     template <class Rasterise>
     bool draw(const std::string& sourceKey, Rasterise&& rasterise, const TurnedDraw& how, Color tint) {
         SDL_Surface* source = sourceOf(sourceKey);
         if (!source) {
+            if (sourcesThisFrame_ >= kSourcesPerFrame) return false;
+            ++sourcesThisFrame_;
             SurfacePtr made = rasterise();
             source = keepSource(sourceKey, std::move(made));
         }
@@ -79,6 +86,8 @@ private:
     size_t budget_;
     bool active_ = false;
     long frame_ = 0;
+    static constexpr int kSourcesPerFrame = 1;
+    int sourcesThisFrame_ = 0;
     std::unordered_map<std::string, Entry> turned_;
     std::list<std::string> ages_;  // front: most recently drawn
     struct Source {
