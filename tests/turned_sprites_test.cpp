@@ -174,15 +174,24 @@ TEST(TurnedSprites, OnePictureServesAnAngleStepAndTheBudgetHolds) {
         EXPECT_EQ(turned.stats().made, c.made);
     }
     EXPECT_EQ(rasterised, 1);  // the source is made once and kept
-    // One new source a frame: a second new one waits for the next frame and is drawn the plain way meanwhile.
+    // Without a limit every new source is made at once; with one new source a frame (the window's), a
+    // second new one waits for the next frame, is drawn the plain way meanwhile, and the frame is not complete.
     turned.beginFrame();
     ASSERT_TRUE(turned.draw("other", pixels, base, {255, 255, 255, 255}));
-    EXPECT_FALSE(turned.draw("third", pixels, base, {255, 255, 255, 255}));
-    EXPECT_TRUE(turned.draw("fixture", pixels, base, {255, 255, 255, 255}));  // already held
-    EXPECT_EQ(rasterised, 2);
-    turned.beginFrame();
-    EXPECT_TRUE(turned.draw("third", pixels, base, {255, 255, 255, 255}));
+    ASSERT_TRUE(turned.draw("another", pixels, base, {255, 255, 255, 255}));
+    EXPECT_FALSE(turned.deferred());
     EXPECT_EQ(rasterised, 3);
+    turned.setSourcesPerFrame(1);
+    turned.beginFrame();
+    ASSERT_TRUE(turned.draw("third", pixels, base, {255, 255, 255, 255}));
+    EXPECT_FALSE(turned.draw("fourth", pixels, base, {255, 255, 255, 255}));
+    EXPECT_TRUE(turned.deferred());
+    EXPECT_TRUE(turned.draw("fixture", pixels, base, {255, 255, 255, 255}));  // already held
+    EXPECT_EQ(rasterised, 4);
+    turned.beginFrame();
+    EXPECT_TRUE(turned.draw("fourth", pixels, base, {255, 255, 255, 255}));
+    EXPECT_FALSE(turned.deferred());
+    EXPECT_EQ(rasterised, 5);
     // A budget of a few pictures: old ones go, this frame's stay.
     const size_t one = 40 * 40 * 4;
     cr::TurnedSprites small(canvas.renderer.get(), 3 * one);

@@ -41,13 +41,17 @@ public:
     const SpriteCache& sprites() const { return sprites_; }
     const TurnedSprites& turned() const { return turned_; }
     // See SpriteCache::setFrameBudget; the window sets one, off-screen shots never do.
-    void setRasterBudget(double seconds) { sprites_.setFrameBudget(seconds); }
+    // The window's budget also lets one turned sprite's source be made a frame (TurnedSprites).
+    void setRasterBudget(double seconds) {
+        sprites_.setFrameBudget(seconds);
+        turned_.setSourcesPerFrame(seconds > 0 ? 1 : 0);
+    }
     // See SpriteCache::setWorkers; the window rasterises in the background, off-screen shots do not.
     void setRasterWorkers(int workers) { sprites_.setWorkers(workers); }
     // See TextCache::setFrameBudget; the window sets one, off-screen shots never do.
     void setTextBudget(double seconds) { text_.setFrameBudget(seconds); }
     // False when the last frame left sprites or text to be drawn by a later one.
-    bool lastFrameComplete() const { return !sprites_.deferred() && !text_.deferred(); }
+    bool lastFrameComplete() const { return !sprites_.deferred() && !text_.deferred() && !turned_.deferred(); }
     // The 16:9 viewport within the current output.
     UiRect viewport() const;
 

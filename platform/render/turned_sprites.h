@@ -49,17 +49,24 @@ public:
     void beginFrame() {
         ++frame_;
         sourcesThisFrame_ = 0;
+        deferred_ = false;
     }
     // Draws `source`'s picture as SDL_RenderCopyExF would draw a texture of it, tinted. `sourceKey` names
     // the source (a sprite at one raster size); `rasterise` makes its pixels the first time it is needed.
     // False when the picture cannot be made (the caller then draws it the plain way).
-    // At most one source is made a frame (a new scene's first frame stays as quick as before); a picture
-    // whose source has to wait is drawn the plain way meanwhile.
+    // With a limit set, at most that many sources are made a frame (the window's new scene stays as quick
+    // to show as before); a picture whose source has to wait is drawn the plain way meanwhile, and the
+    // frame counts as not complete. Off-screen shots set none, so a frame is the same whatever came before.
+    void setSourcesPerFrame(int sources) { sourcesPerFrame_ = sources; }
+    bool deferred() const { return deferred_; }
     template <class Rasterise>
     bool draw(const std::string& sourceKey, Rasterise&& rasterise, const TurnedDraw& how, Color tint) {
         SDL_Surface* source = sourceOf(sourceKey);
         if (!source) {
-            if (sourcesThisFrame_ >= kSourcesPerFrame) return false;
+            if (sourcesPerFrame_ > 0 && sourcesThisFrame_ >= sourcesPerFrame_) {
+                deferred_ = true;
+                return false;
+            }
             ++sourcesThisFrame_;
             SurfacePtr made = rasterise();
             source = keepSource(sourceKey, std::move(made));
@@ -86,8 +93,9 @@ private:
     size_t budget_;
     bool active_ = false;
     long frame_ = 0;
-    static constexpr int kSourcesPerFrame = 1;
+    int sourcesPerFrame_ = 0;  // 0: no limit
     int sourcesThisFrame_ = 0;
+    bool deferred_ = false;
     std::unordered_map<std::string, Entry> turned_;
     std::list<std::string> ages_;  // front: most recently drawn
     struct Source {
