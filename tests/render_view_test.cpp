@@ -15,6 +15,7 @@
 #include "platform/render/offscreen.h"
 #include "platform/render/ortho_camera.h"
 #include "platform/render/raster_size.h"
+#include "platform/render/row_cover.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene.h"
 #include "support/test_runtime.h"
@@ -382,3 +383,122 @@ TEST_F(WorldShot, BackgroundRastersShowNothingUntilReadyThenTheSamePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RowCover, MergesRowsAndListsWhatIsLeftUncovered) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> covered;
+        int y0, y1;
+        std::vector<std::pair<int, int>> uncovered;
+        bool all;
+    };
+    const Case cases[] = {
+        {"nothing covered", {}, 0, 720, {{0, 720}}, false},
+        {"one band in the middle", {{100, 200}}, 0, 720, {{0, 100}, {200, 720}}, false},
+        {"bands that touch merge", {{100, 200}, {200, 300}}, 0, 720, {{0, 100}, {300, 720}}, false},
+        {"overlapping bands, given out of order", {{250, 400}, {100, 300}}, 0, 720, {{0, 100}, {400, 720}}, false},
+        {"a band over the whole range", {{-10, 800}}, 0, 720, {}, true},
+        {"bands outside the range", {{-50, -10}, {730, 800}}, 0, 720, {{0, 720}}, false},
+        {"a range inside a gap", {{0, 100}, {300, 720}}, 150, 250, {{150, 250}}, false},
+        {"empty bands count for nothing", {{300, 300}, {500, 400}}, 0, 720, {{0, 720}}, false},
+        {"two bands make the whole", {{0, 400}, {350, 720}}, 0, 720, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cr::RowCover cover;
+        for (auto [a, b] : c.covered) cover.add(a, b);
+        std::vector<std::pair<int, int>> left;
+        cover.eachUncovered(c.y0, c.y1, [&](int a, int b) { left.emplace_back(a, b); });
+        EXPECT_EQ(left, c.uncovered);
+        EXPECT_EQ(cover.covers(c.y0, c.y1), c.all);
+    }
+}
+
+}  // namespace
+
+TEST_F(WorldShot, WhatOpaqueBackdropsCoverIsNotDrawnAndThePictureStaysTheSame) {
+    // A green sky over the whole view, a red ridge 30 m wide across it (wider than the view) whose lower
+    // part is wholly opaque, and a blue square under both.
+    // 128 × 72 drawn 20 × 11.25 m: 1440 × 810 pixels, a size the loader makes exactly.
+    crtest::writeFile(assets_ / "sprites" / "sky.svg",
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="72" viewBox="0 0 128 72">)"
+                      R"(<rect x="0" y="0" width="128" height="72" fill="#00ff00"/></svg>)");
+    crtest::writeFile(assets_ / "sprites" / "ridge.svg",
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="100" viewBox="0 0 1000 100">)"
+                      R"(<polygon points="0,40 250,20 500,45 750,15 1000,40 1000,100 0,100" fill="#ff0000"/></svg>)");
+    auto scene = [&](int alpha) {
+        char tint[16];
+        std::snprintf(tint, sizeof tint, "#ffffff%02x", alpha);
+        return std::vector<json>{
+            object("Hidden", {10, -1}, {sprite("white.svg", {{"order", -20}, {"color", "#0000ff"}})}),
+            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {20, 11.25}}, {"color", tint}})}),
+            object("Ridge", {10, 0}, {sprite("ridge.svg", {{"order", -5}, {"size", {30, 3}}, {"color", tint}})})};
+    };
+    shoot(scene(255));
+    const cr::FrameStats covered = cr::shotRenderer(*runtime_).lastFrame();
+    const cr::Picture picture = picture_;
+    EXPECT_EQ(covered.backgroundSkipped, 1);
+    EXPECT_GT(covered.partsSkipped, 0);  // the ridge's edge columns beyond the view
+    EXPECT_EQ(name(at(10, -1)), "red");  // the ridge's solid part, over the square and the sky
+    EXPECT_EQ(name(at(10, -2)), "green");  // the sky below the ridge
+    EXPECT_EQ(name(at(10, 3)), "green");   // and above it
+    // The same scene with the sky and the ridge a shade short of opaque covers nothing, so everything is
+    // drawn, each part whole: the pictures match to within that shade (the square shows through by 1/255).
+    shoot(scene(254));
+    EXPECT_EQ(cr::shotRenderer(*runtime_).lastFrame().backgroundSkipped, 0);
+    ASSERT_EQ(picture_.rgba.size(), picture.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < picture.rgba.size(); ++i) differing += std::abs(picture.rgba[i] - picture_.rgba[i]) > 2;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WorldShot, ASpriteDrawnOutOfItsProportionsIsRasterisedAtTheDrawnSizeAndCopiedPixelForPixel) {
+    // halves.svg is 4:1; drawn 4 × 2 m it is 288 × 144 pixels from (496, 288), red left of x = 640.
+    shoot({object("Halves", {10, 2}, {sprite("halves.svg", {{"size", {4, 2}}})})});
+    EXPECT_EQ(cr::shotRenderer(*runtime_).spriteBytes(), 288u * 144u * 4u);  // not 576 × 144, squeezed
+    struct Probe {
+        int x, y;
+        cr::Picture::Pixel colour;
+    };
+    const cr::Picture::Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255}, bg = kBackground;
+    // Whole pixels on both sides of every edge: nothing blurred by a stretch.
+    for (const Probe& p : {Probe{495, 360, bg}, Probe{496, 360, red}, Probe{639, 360, red}, Probe{640, 360, blue},
+                           Probe{783, 360, blue}, Probe{784, 360, bg}, Probe{600, 287, bg}, Probe{600, 288, red},
+                           Probe{700, 431, blue}, Probe{700, 432, bg}}) {
+        const cr::Picture::Pixel got = picture_.at(p.x, p.y);
+        EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(p.colour.r, p.colour.g, p.colour.b)) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(WorldShot, WhatOpaqueEarthCoversIsNotDrawnAndThePictureStaysTheSame) {
+    // A backdrop over the whole view and, in front of it, a terrain whose earth fills the view's lower part.
+    // 128 × 72 drawn 20 × 11.25 m: 1440 × 810 pixels, a size the loader makes exactly.
+    crtest::writeFile(assets_ / "sprites" / "sky.svg",
+                      R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="72" viewBox="0 0 128 72">)"
+                      R"(<rect x="0" y="0" width="128" height="72" fill="#00ff00"/></svg>)");
+    auto scene = [&](const char* earth) {
+        json chain = {{"type", "EdgeChainCollider"}};
+        chain["points"] = json::parse("[[-10, 0], [10, 0.5], [30, 0]]");
+        json terrain = {{"type", "TerrainRenderer"}, {"earth", earth}, {"grass", "#20c020"}, {"order", 0}};
+        // The backdrop a shade short of opaque: only the earth can cover anything.
+        return std::vector<json>{
+            object("Sky", {10, 2}, {sprite("sky.svg", {{"order", -10}, {"size", {20, 11.25}}, {"color", "#fffffffe"}})}),
+            object("Land", {0, 0}, json::array({chain, terrain}))};
+    };
+    shoot(scene("#7a3a10"));
+    const cr::Picture picture = picture_;
+    const int covered = cr::shotRenderer(*runtime_).lastFrame().rowsCovered;
+    // The earth starts below the grass, about 2.5 m under the view's centre, and runs past its lower edge.
+    EXPECT_GT(covered, 200);
+    EXPECT_LT(covered, 360);
+    EXPECT_EQ(name(at(10, 3)), "green");
+    // The earth a shade short of opaque covers nothing; the pictures match to within that shade.
+    shoot(scene("#7a3a10fe"));
+    EXPECT_EQ(cr::shotRenderer(*runtime_).lastFrame().rowsCovered, 0);
+    ASSERT_EQ(picture_.rgba.size(), picture.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < picture.rgba.size(); ++i) differing += std::abs(picture.rgba[i] - picture_.rgba[i]) > 2;
+    EXPECT_EQ(differing, 0);
+}

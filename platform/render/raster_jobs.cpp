@@ -253,9 +253,37 @@ SurfacePtr rasteriseSvg(const std::string& svg, RasterSize size, int bands) {
     return joined;
 }
 
+namespace {
+
+// True when the loader would make a picture a pixel off the size asked (a size in the SVG's proportions).
+bool loaderSizeDiffers(const std::string& svg, RasterSize size) {
+    const auto root = plainRoot(svg);
+    if (!root) return false;
+    const float scale = loaderScale(*root, size);
+    const int w = static_cast<int>(std::ceil(static_cast<float>(root->width) * scale));
+    const int h = static_cast<int>(std::ceil(static_cast<float>(root->height) * scale));
+    return (w != size.w || h != size.h) && std::abs(w - size.w) <= 1 && std::abs(h - size.h) <= 1;
+}
+
+}  // namespace
+
+std::string stretchedSvg(const std::string& svg, RasterSize size) {
+    const auto root = plainRoot(svg);
+    if (!root || size.w < 1 || size.h < 1) return {};
+    char tag[240];
+    std::snprintf(tag, sizeof tag, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                  "viewBox=\"0 0 %.17g %.17g\" preserveAspectRatio=\"none\">", size.w, size.h, root->width, root->height);
+    return svg.substr(0, root->begin) + tag + svg.substr(root->end);
+}
+
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
     SurfaceRaster out;
-    SurfacePtr surface = rasteriseSvg(svg, size, bandsFor(size));
+    // The loader rounds its own size up from the scale it takes (ceil of a float product), which can come
+    // out a pixel larger than asked; such a raster is made to the size asked, or every draw would stretch
+    // it. Large rasters keep their bands instead (a stretched one is made whole).
+    std::string stretched;
+    if (size.stretched || (bandsFor(size) == 1 && loaderSizeDiffers(svg, size))) stretched = stretchedSvg(svg, size);
+    SurfacePtr surface = stretched.empty() ? rasteriseSvg(svg, size, bandsFor(size)) : rasteriseSvg(stretched, size, 1);
     if (!surface) {
         out.error = SDL_GetError();
         return out;

@@ -59,8 +59,13 @@ int bandsFor(RasterSize size);
 // SVG is made whole.
 SurfacePtr rasteriseSvg(const std::string& svg, RasterSize size, int bands);
 
-// Thread-safe: touches no renderer and no shared state.
+// Thread-safe: touches no renderer and no shared state. A `stretched` size fills the whole size
+// (stretchedSvg); an SVG that cannot be stretched is made in its own proportions.
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size);
+
+// The SVG with its root set to fill `size` exactly, its own proportions let go; empty when its root is not
+// one whose user space starts at 0,0 and is as large as the picture.
+std::string stretchedSvg(const std::string& svg, RasterSize size);
 
 // Workers that rasterise jobs in the order they come; results are collected by the thread that owns them.
 class RasterJobs {

@@ -13,6 +13,7 @@ namespace cr {
 
 struct RasterSize {
     int w = 0, h = 0;
+    bool stretched = false;  // drawn to fill w × h, whatever the SVG's own proportions
     bool operator==(const RasterSize&) const = default;
 };
 
@@ -31,6 +32,18 @@ inline RasterSize rasterSizeFor(Vec2 drawn, Vec2 intrinsic, int maxSide = kMaxRa
     if (longest > static_cast<float>(maxSide)) scale *= static_cast<float>(maxSide) / longest;
     return {std::clamp(static_cast<int>(std::ceil(intrinsic.x * scale - 1e-3f)), 1, maxSide),
             std::clamp(static_cast<int>(std::ceil(intrinsic.y * scale - 1e-3f)), 1, maxSide)};
+}
+
+// A sprite drawn out of its own proportions would get a raster that covers the drawn size in one direction
+// and is larger in the other, and every draw would stretch it pixel by pixel. Such a sprite is rasterised
+// stretched to the drawn size itself instead (so drawn pixel for pixel); `uniform` is rasterSizeFor's size.
+inline RasterSize stretchedRasterSize(Vec2 drawn, RasterSize uniform, int maxSide = kMaxRasterSide) {
+    if (uniform.w == 0 || (std::fabs(static_cast<float>(uniform.w) - drawn.x) < 1 &&
+                           std::fabs(static_cast<float>(uniform.h) - drawn.y) < 1))
+        return uniform;
+    const int w = static_cast<int>(std::ceil(drawn.x - 1e-3f)), h = static_cast<int>(std::ceil(drawn.y - 1e-3f));
+    if (w < 1 || h < 1 || w > maxSide || h > maxSide) return uniform;
+    return {w, h, true};
 }
 
 }  // namespace cr

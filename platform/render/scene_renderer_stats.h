@@ -8,6 +8,9 @@ struct FrameStats {
     int spritesCulled = 0;
     int terrainTriangles = 0;
     int terrainSpans = 0;  // rectangles of the earth's body
+    int partsSkipped = 0;  // parts of pictures drawn pixel for pixel that lie outside the view
+    int rowsCovered = 0;  // rows of the view wholly covered by opaque backdrops or earth
+    int backgroundSkipped = 0;  // 1 when opaque pictures covered the whole view, so its background was not filled
 };
 
 }  // namespace cr

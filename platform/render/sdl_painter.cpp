@@ -16,11 +16,24 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
+bool drawTurned(TurnedSprites& turned, SpriteCache& sprites, const SpriteName& sprite, SDL_Texture* texture,
+                const TurnedDraw& how, Color tint) {
+    if (!turned.active()) return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    // The texture may be a stand-in of another size: its own size names its pixels.
+    std::string key = sprite.name;
+    key += '@' + std::to_string(w) + 'x' + std::to_string(h);
+    if (const SpriteRows* r = sprites.rows(texture); r && r->stretched) key += 's';
+    return turned.draw(key, [&] { return sprites.pixels(sprite, texture); }, how, tint);
+}
+
 SdlPainter::SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport,
-                       bool draws)
+                       bool draws, TurnedSprites* turned)
     : renderer_(renderer),
       sprites_(sprites),
       text_(text),
+      turned_(turned),
       viewport_(viewport),
       scale_(viewport.w / kCanvasWidth),
       draws_(draws) {
@@ -78,6 +91,7 @@ void SdlPainter::drawSprite(const SpriteName& sprite, const UiRect& rect, Color 
     }
     // Counter-clockwise on screen is a negative angle for SDL, whose y points down.
     const SDL_FPoint centre{pivot.x * r.w, pivot.y * r.h};
+    if (turned_ && drawTurned(*turned_, sprites_, sprite, texture, {r, -rotationDeg, centre, SDL_FLIP_NONE}, tint)) return;
     SDL_RenderCopyExF(renderer_, texture, nullptr, &r, -rotationDeg, &centre, SDL_FLIP_NONE);
 }
 

@@ -7,15 +7,22 @@
 
 #include "platform/render/sprite_cache.h"
 #include "platform/render/text_cache.h"
+#include "platform/render/turned_sprites.h"
 #include "platform/ui/ui_bridge.h"
 
 namespace cr {
 
+// Draws `texture` (a raster of `sprite` from `sprites`) turned through `turned` when it is active; false
+// when the caller must turn it with SDL itself.
+bool drawTurned(TurnedSprites& turned, SpriteCache& sprites, const SpriteName& sprite, SDL_Texture* texture,
+                const TurnedDraw& how, Color tint);
+
 class SdlPainter : public UiPainter {
 public:
     // `draws` false: the caches are asked for every sprite and line as drawing would, and nothing is drawn.
+    // `turned`: where a software renderer keeps turned pictures (null: SDL turns them on every draw).
     SdlPainter(SDL_Renderer* renderer, SpriteCache& sprites, TextCache& text, const UiRect& viewport,
-               bool draws = true);
+               bool draws = true, TurnedSprites* turned = nullptr);
     ~SdlPainter() override;
 
     void fillRect(const UiRect& rect, Color color) override;
@@ -39,6 +46,7 @@ private:
     SDL_Renderer* renderer_;
     SpriteCache& sprites_;
     TextCache& text_;
+    TurnedSprites* turned_;
     UiRect viewport_;
     float scale_;  // pixels per canvas unit
     bool draws_;

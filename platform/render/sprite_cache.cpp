@@ -105,6 +105,15 @@ Vec2 SpriteCache::intrinsicSize(const SpriteName& sprite) {
     return file.ok ? file.size : Vec2{};
 }
 
+SurfacePtr SpriteCache::pixels(const SpriteName& sprite, SDL_Texture* texture) {
+    const SvgFile& file = svgLibrary(runtime_).get(sprite);
+    RasterSize size;
+    if (!file.ok || SDL_QueryTexture(texture, nullptr, nullptr, &size.w, &size.h) != 0) return nullptr;
+    const SpriteRows* r = rows(texture);
+    size.stretched = r && r->stretched;
+    return rasteriseSurface(file.text, size).surface;
+}
+
 namespace {
 
 std::string keyOf(const SpriteName& sprite, RasterSize size) {
@@ -113,6 +122,7 @@ std::string keyOf(const SpriteName& sprite, RasterSize size) {
     key += std::to_string(size.w);
     key += 'x';
     key += std::to_string(size.h);
+    if (size.stretched) key += 's';
     return key;
 }
 
@@ -149,7 +159,10 @@ SDL_Texture* SpriteCache::find(const std::string& key) {
 SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     const SvgFile& file = svgLibrary(runtime_).get(sprite);
     if (!file.ok) return nullptr;
-    const RasterSize exact = rasterSizeFor(drawnPixels, file.size, maxSide_, false);
+    RasterSize exact = rasterSizeFor(drawnPixels, file.size, maxSide_, false);
+    // Stretched to the drawn size when drawn out of proportion, unless large enough to be made in bands
+    // (a stretched raster is made whole, and a large backdrop's first frame waits for it).
+    if (const RasterSize s = stretchedRasterSize(drawnPixels, exact, maxSide_); s.stretched && bandsFor(s) == 1) exact = s;
     if (exact.w == 0) return nullptr;
     const std::string exactKey = keyOf(sprite, exact);
     if (SDL_Texture* t = find(exactKey)) return t;
@@ -252,6 +265,7 @@ SDL_Texture* SpriteCache::upload(const SpriteName& sprite, const std::string& ke
     }
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    rows_[texture].stretched = !key.empty() && key.back() == 's';  // keyOf marks a stretched size so
     ages_.push_front(key);
     Entry entry{texture, static_cast<size_t>(w) * static_cast<size_t>(h) * 4, frame_, ages_.begin()};
     if (const SpriteRows* r = rows(texture); r && r->solid)

@@ -31,6 +31,7 @@ struct SpriteCacheStats {
 // Where a raster is clear and solid (raster_jobs.h), and its solid block as a texture of its own.
 struct SpriteRows : RasterRows {
     SDL_Texture* solid = nullptr;  // the solid block without alpha (owned by the cache), when it is large
+    bool stretched = false;        // rasterised out of the SVG's own proportions (RasterSize::stretched)
     bool opaque(SDL_Texture* texture) const;
 };
 
@@ -49,6 +50,8 @@ public:
     void prepare(SDL_Texture* texture, Color tint) const;
     // Where a texture of this cache is clear and where it is solid (null for others).
     const SpriteRows* rows(SDL_Texture* texture) const;
+    // The pixels `texture` (a raster of `sprite` from this cache) holds, made again (null for a bad file).
+    SurfacePtr pixels(const SpriteName& sprite, SDL_Texture* texture);
     // The SVG's own size in its units (zero when the file is bad).
     Vec2 intrinsicSize(const SpriteName& sprite);
     // Seconds a drawn frame may spend making finished rasters into textures (a backdrop's copy takes 3–5 ms).
