@@ -48,7 +48,12 @@ void Scene::setParent(GameObject& object, GameObject* parent) {
     const float worldRot = object.rotation();
     auto owned = *it;
     from.erase(it);
+    const unsigned version = object.transformVersion();
+    const int watchers = object.watchersBelow_;
+    if (object.parent_ && watchers) object.parent_->countWatchers(-watchers);
     object.parent_ = parent;
+    if (parent && watchers) parent->countWatchers(watchers);
+    object.parentChanged(version);
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     object.setPosition(worldPos);
     object.setRotation(worldRot);
@@ -209,7 +214,7 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
     const size_t count = list.size();  // components added during the phase wait for the next one
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i].get();
-        if (c->started_ && c->isLive()) guarded(*c, what, [&] { f(*c); });
+        if (c->started_ && c->liveKnown()) guarded(*c, what, [&] { f(*c); });
     }
 }
 
@@ -234,7 +239,7 @@ void Scene::frameStep() {
     const size_t count = frameSteppers_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = frameSteppers_[i].get();
-        if (c->started_ && !c->frameStepHeld() && c->isLive()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
+        if (c->started_ && !c->frameStepHeld() && c->liveKnown()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
     }
 }
 

@@ -41,6 +41,9 @@ public:
     void setEnabled(bool enabled);
     // Receives calls: enabled, on a shown object, not destroyed.
     bool isLive() const;
+    // isLive() as it last changed: every show/hide, enable, destroy and removal keeps it, so the runtime's
+    // per-step loops read it instead of walking up the object's parents each time.
+    bool liveKnown() const { return lastLive_; }
     // Removed from its object (a broken joint) or its object destroyed: references read as empty.
     bool gone() const;
     // Takes this component off its object at once; references to it read as empty from now on.
