@@ -1,6 +1,7 @@
 // The frame loop and object lifecycle, driven through a real runtime with scene files of the test's own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "platform/random.h"
@@ -186,6 +187,48 @@ TEST_F(RuntimeTest, DestroyingAnObjectEndsItsSequencesAndCallsAtOnceAndFreesItAt
     EXPECT_TRUE(linesStarting(log(), "wait-end:").empty()) << "the sequence ended with its object";
 }
 
+// The frame loop reads each component's kept live flag: a change made earlier in the same frame, by a step
+// before it, must already decide whether a component gets its step.
+TEST_F(RuntimeTest, AShowHideEnableOrMoveEarlierInTheFrameDecidesWhoGetsTheRestOfItsSteps) {
+    struct Case {
+        const char* what;
+        std::function<void(cr::Scene&)> change;  // made from inside the first probe's frame step
+        Lines frames;                            // the frame steps of that frame
+    };
+    const Case cases[] = {
+        {"a parent hidden", [](cr::Scene& s) { s.find("Shown")->setActive(false); }, {"frame:first", "frame:d"}},
+        {"a parent shown", [](cr::Scene& s) { s.findPath("/Hidden", nullptr)->setActive(true); },
+         {"frame:first", "frame:b", "frame:d", "frame:h"}},
+        {"a component disabled", [](cr::Scene& s) { s.find("D")->getComponent<Probe>()->setEnabled(false); },
+         {"frame:first", "frame:b"}},
+        {"moved under a hidden parent",
+         [](cr::Scene& s) { s.setParent(*s.find("D"), s.findPath("/Hidden", nullptr)); }, {"frame:first", "frame:b"}},
+        {"moved out from under a hidden parent",
+         [](cr::Scene& s) { s.setParent(*s.findPath("/Hidden/H", nullptr), nullptr); },
+         {"frame:first", "frame:b", "frame:d", "frame:h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene("S", R"({"objects": [
+          {"name": "First", "components": [{"type": "Probe", "label": "first"}]},
+          {"name": "Shown", "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]},
+          {"name": "D", "components": [{"type": "Probe", "label": "d"}]},
+          {"name": "Hidden", "children": [{"name": "H", "components": [{"type": "Probe", "label": "h"}]}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        runFrames(*runtime, 1);  // h is created and started, then its parent is hidden
+        s.findPath("/Hidden", nullptr)->setActive(false);
+        log().clear();
+        log().onFrameHook = [&](Probe& p) {
+            if (p.label == "first") c.change(s);
+        };
+        runFrames(*runtime, 1);
+        log().onFrameHook = nullptr;
+        EXPECT_EQ(linesStarting(log(), "frame:"), c.frames);
+    }
+}
+
 // A game component's end hook: it comes before the platform's own, for a destroyed object and for an unloaded
 // scene alike, once (an object destroyed just before the unload ends then only), and never for a component
 // that was not created (a hidden object's).
@@ -270,6 +313,62 @@ TEST_F(RuntimeTest, WorldTransformsComposeRotationScaleAndParents) {
     EXPECT_NEAR(k->position().y, 0, 1e-4);
     k->setRotation(0);
     EXPECT_NEAR(k->localRotation(), -90, 1e-4);
+}
+
+// Systems tell a moved object by its transform version. A move anywhere above an object changes it, a move
+// beside it does not, and an object moved under a new parent never shows a version it had before, however
+// the two parents' own moves compare (the version is a sum of counts up the chain).
+TEST_F(RuntimeTest, AMoveAboveAnObjectChangesItsVersionAndANewParentNeverBringsBackAnOldOne) {
+    scene("S", R"({"objects": [
+      {"name": "P1", "children": [{"name": "K", "children": [{"name": "G"}]}]},
+      {"name": "P2", "position": [5, 0]}
+    ]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::Scene& s = *runtime->activeScene();
+    cr::GameObject& p1 = *s.find("P1");
+    cr::GameObject& p2 = *s.find("P2");
+    cr::GameObject& k = *s.findPath("/P1/K", nullptr);
+    cr::GameObject& g = *s.findPath("/P1/K/G", nullptr);
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        bool changesK, changesG;
+    };
+    const Move moves[] = {
+        {"the grandparent's position", [&] { p1.setLocalPosition({1, 2, 0}); }, true, true},
+        {"the grandparent's turn", [&] { p1.setLocalRotation(30); }, true, true},
+        {"the grandparent's scale", [&] { p1.setLocalScale({2, 2}); }, true, true},
+        {"the parent's pose", [&] { k.setLocalPose({1, 0, 0}, 10); }, true, true},
+        {"the object itself", [&] { g.setPosition({3, 3, 0}); }, false, true},
+        {"an object beside them", [&] { p2.setLocalPosition({6, 0, 0}); }, false, false},
+    };
+    std::set<unsigned> seenK{k.transformVersion()}, seenG{g.transformVersion()};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const unsigned beforeK = k.transformVersion(), beforeG = g.transformVersion();
+        m.move();
+        EXPECT_EQ(k.transformVersion() != beforeK, m.changesK);
+        EXPECT_EQ(g.transformVersion() != beforeG, m.changesG);
+        seenK.insert(k.transformVersion());
+        seenG.insert(g.transformVersion());
+    }
+    // Give the new parent the count that, added up naively after the move's own two writes (position and
+    // turn), would bring back K's present version.
+    while (p2.transformVersion() + 2 < p1.transformVersion()) p2.setLocalPosition(p2.localPosition());
+    while (p2.transformVersion() + 2 > p1.transformVersion()) p1.setLocalPosition(p1.localPosition());
+    seenK.insert(k.transformVersion());
+    seenG.insert(g.transformVersion());
+    const cr::Vec3 worldK = k.position();
+    s.setParent(k, &p2);
+    EXPECT_FALSE(seenK.count(k.transformVersion())) << "K shows a version it had under its old parent";
+    EXPECT_FALSE(seenG.count(g.transformVersion())) << "G shows a version it had under its old grandparent";
+    EXPECT_NEAR(k.position().x, worldK.x, 1e-4);
+    EXPECT_NEAR(k.position().y, worldK.y, 1e-4);
+    const unsigned underP2 = g.transformVersion();
+    p1.setLocalPosition({9, 9, 0});
+    EXPECT_EQ(g.transformVersion(), underP2) << "the old parent is no longer above it";
+    p2.setLocalPosition({7, 0, 0});
+    EXPECT_NE(g.transformVersion(), underP2);
 }
 
 // ---- refused scene files ----
