@@ -163,6 +163,7 @@ float GameObject::localRotationFor(float worldDeg) const {
 
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->object_ = this;
+    component->objectGone_ = destroyed_;
     const Component& attached = *component;  // the dynamic type, read without a call inside typeid
     component->type_ = scene_->runtime().registry().find(std::type_index(typeid(attached)));
     components_.push_back(component);

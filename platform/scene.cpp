@@ -155,6 +155,7 @@ void Scene::destroy(GameObject& object) {
     // Children first, so a component never sees its parent gone before itself.
     for (auto& child : object.children_) destroy(*child);
     object.destroyed_ = true;
+    for (auto& c : object.components_) c->objectGone_ = true;  // all of them read as gone before any ends
     for (auto& c : object.components_) {
         if (c->created_ && !c->removed_) c->end();
         c->lastLive_ = false;

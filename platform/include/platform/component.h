@@ -45,7 +45,7 @@ public:
     // per-step loops read it instead of walking up the object's parents each time.
     bool liveKnown() const { return lastLive_; }
     // Removed from its object (a broken joint) or its object destroyed: references read as empty.
-    bool gone() const;
+    bool gone() const { return removed_ || objectGone_ || !object_; }
     // Takes this component off its object at once; references to it read as empty from now on.
     void remove();
 
@@ -98,6 +98,10 @@ private:
     bool started_ = false;
     bool lastLive_ = false;
     bool frameHeld_ = false;
+    bool objectGone_ = false;  // its object was destroyed (kept here so gone() needs no look at the object)
 };
+
+// Read by Ref<T> each time it is followed, many times a frame.
+inline bool isGone(const Component& component) { return component.gone(); }
 
 }  // namespace cr
