@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/component_cache.h"
 #include "platform/random.h"
 #include "support/probe.h"
 #include "support/test_runtime.h"
@@ -369,6 +370,41 @@ TEST_F(RuntimeTest, AMoveAboveAnObjectChangesItsVersionAndANewParentNeverBringsB
     EXPECT_EQ(g.transformVersion(), underP2) << "the old parent is no longer above it";
     p2.setLocalPosition({7, 0, 0});
     EXPECT_NE(g.transformVersion(), underP2);
+}
+
+// A kept component is handed back only while it is still there and still the one asked about, whether the
+// object is asked about by reference or in hand.
+TEST_F(RuntimeTest, AComponentCacheHandsBackWhatTheObjectHasNow) {
+    for (const bool byReference : {true, false}) {
+        SCOPED_TRACE(byReference ? "by reference" : "in hand");
+        scene("S", R"({"objects": [
+          {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+          {"name": "B", "components": [{"type": "Probe", "label": "b"}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        cr::ComponentCache<Probe> cache;
+        auto ask = [&](cr::GameObject& o) { return byReference ? cache.on(o.ref()) : cache.on(o); };
+        cr::GameObject& a = *s.find("A");
+        ASSERT_NE(ask(a), nullptr);
+        EXPECT_EQ(ask(a)->label, "a");
+        EXPECT_EQ(ask(*s.find("B"))->label, "b") << "another object: its own component";
+        EXPECT_EQ(ask(a)->label, "a");
+        a.getComponent<Probe>()->remove();
+        EXPECT_EQ(ask(a), nullptr) << "the kept one was removed";
+        a.addComponent<Probe>()->label = "a2";
+        ASSERT_NE(ask(a), nullptr);
+        EXPECT_EQ(ask(a)->label, "a2");
+        s.destroy(a);
+        runFrames(*runtime, 1);  // A is freed
+        for (int i = 0; i < 8; ++i) {  // new objects, one of which may well take A's place in memory
+            cr::GameObject& fresh = s.createObject("Fresh" + std::to_string(i));
+            EXPECT_EQ(ask(fresh), nullptr) << "a new object without the component";
+            fresh.addComponent<Probe>()->label = "fresh";
+            ASSERT_NE(ask(fresh), nullptr);
+            EXPECT_EQ(ask(fresh)->label, "fresh");
+        }
+    }
 }
 
 // ---- refused scene files ----
