@@ -74,6 +74,16 @@ public:
         for (const GameObject* o = parent_; o; o = o->parent_) v += o->ownMoves_;
         return v;
     }
+    // The same, for an object known to be below `ancestor` whose version is `ancestorVersion`: the walk up
+    // stops there (a body's pose write re-reads the versions of the shapes below it).
+    unsigned transformVersionBelow(const GameObject& ancestor, unsigned ancestorVersion) const {
+        unsigned v = 0;
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (o == &ancestor) return v + ancestorVersion;
+            v += o->ownMoves_;
+        }
+        return v;  // not below it after all: the whole chain is summed
+    }
     // A counter bumped too whenever this object or one above it moves: the physics world keeps one for its
     // fixed shapes, so that a step in which none of them moved looks at none of them.
     void watchMoves(std::shared_ptr<unsigned> counter);
