@@ -38,6 +38,12 @@ void Component::refreshLive() {
     if (live && !started_) object_->scene().scheduleStart(*this);
 }
 
+void Component::setFrameStepHeld(bool held) {
+    if (held == frameHeld_) return;
+    frameHeld_ = held;
+    if (object_) object_->scene().frameHeldChanged();
+}
+
 void Component::remove() {
     if (removed_) return;
     if (created_) end();

@@ -230,6 +230,50 @@ TEST_F(RuntimeTest, AShowHideEnableOrMoveEarlierInTheFrameDecidesWhoGetsTheRestO
     }
 }
 
+// Components holding their per-frame step back are passed over in runs; a hold taken or dropped earlier in
+// the frame, by another component's step, must still decide who gets the rest of the frame's steps.
+TEST_F(RuntimeTest, AHoldTakenOrDroppedBeforeOrDuringTheFrameDecidesWhoGetsItsStep) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> heldBefore;                       // held from before the frame
+        std::function<void(Probe& first, cr::Scene&)> inFirstStep;  // from inside the first probe's step
+        Lines frames;
+    };
+    auto probeOf = [](cr::Scene& s, const char* name) { return s.find(name)->getComponent<Probe>(); };
+    const Case cases[] = {
+        {"a run held", {"B", "C", "D"}, [](Probe&, cr::Scene&) {}, {"frame:a", "frame:e"}},
+        {"the last ones held", {"D", "E"}, [](Probe&, cr::Scene&) {}, {"frame:a", "frame:b", "frame:c"}},
+        {"one of a run let go in the frame", {"B", "C", "D"},
+         [&](Probe&, cr::Scene& s) { probeOf(s, "C")->setFrameStepHeld(false); }, {"frame:a", "frame:c", "frame:e"}},
+        {"one held in the frame", {},
+         [&](Probe&, cr::Scene& s) { probeOf(s, "D")->setFrameStepHeld(true); },
+         {"frame:a", "frame:b", "frame:c", "frame:e"}},
+        {"one let go before the frame", {"B", "C", "D"}, nullptr, {"frame:a", "frame:d", "frame:e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene("S", R"({"objects": [
+          {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+          {"name": "B", "components": [{"type": "Probe", "label": "b"}]},
+          {"name": "C", "components": [{"type": "Probe", "label": "c"}]},
+          {"name": "D", "components": [{"type": "Probe", "label": "d"}]},
+          {"name": "E", "components": [{"type": "Probe", "label": "e"}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        for (const char* name : c.heldBefore) probeOf(s, name)->setFrameStepHeld(true);
+        runFrames(*runtime, 1);  // a frame with those holds
+        if (!c.inFirstStep) probeOf(s, "D")->setFrameStepHeld(false);
+        log().clear();
+        log().onFrameHook = [&](Probe& p) {
+            if (p.label == "a" && c.inFirstStep) c.inFirstStep(p, s);
+        };
+        runFrames(*runtime, 1);
+        log().onFrameHook = nullptr;
+        EXPECT_EQ(linesStarting(log(), "frame:"), c.frames);
+    }
+}
+
 // A game component's end hook: it comes before the platform's own, for a destroyed object and for an unloaded
 // scene alike, once (an object destroyed just before the unload ends then only), and never for a component
 // that was not created (a hidden object's).

@@ -51,7 +51,7 @@ public:
 
     // A component with nothing to do until something wakes it may hold back its per-frame step; every other
     // call still reaches it, and its place among the per-frame steps stays the same.
-    void setFrameStepHeld(bool held) { frameHeld_ = held; }
+    void setFrameStepHeld(bool held);
     bool frameStepHeld() const { return frameHeld_; }
 
     // Starts a timed sequence owned by this component's object; its first step runs now.
