@@ -9,8 +9,6 @@
 
 namespace cr {
 
-bool isGone(const Component& component) { return component.gone(); }
-
 Scene& Component::scene() const { return object_->scene(); }
 GameContext& Component::runtime() const { return object_->scene().runtime(); }
 
@@ -18,8 +16,6 @@ const std::string& Component::typeName() const {
     static const std::string unknown = "Component";
     return type_ ? type_->name : unknown;
 }
-
-bool Component::gone() const { return removed_ || !object_ || object_->destroyed(); }
 
 bool Component::isLive() const { return enabled_ && !gone() && object_->activeInHierarchy(); }
 
@@ -40,6 +36,12 @@ void Component::refreshLive() {
     }
     onLiveChanged(live);
     if (live && !started_) object_->scene().scheduleStart(*this);
+}
+
+void Component::setFrameStepHeld(bool held) {
+    if (held == frameHeld_) return;
+    frameHeld_ = held;
+    if (object_) object_->scene().frameHeldChanged();
 }
 
 void Component::remove() {

@@ -54,16 +54,31 @@ std::string GameObject::path() const {
     return p;
 }
 
-// Most objects that move have no children and no watcher, so that case stays a few instructions.
+// Objects below read the change through the sum of counts up their chain; only watchers are told.
 void GameObject::transformChanged() {
-    ++transformVersion_;
-    if (moveWatch_) [[unlikely]]
-        ++*moveWatch_;
-    if (!children_.empty()) childrenMoved();
+    ++ownMoves_;
+    if (watchersBelow_ > 0) [[unlikely]]
+        bumpWatchers();
 }
 
-[[gnu::noinline]] void GameObject::childrenMoved() {
-    for (auto& c : children_) c->transformChanged();
+void GameObject::bumpWatchers() {
+    if (moveWatch_) ++*moveWatch_;
+    for (auto& c : children_)
+        if (c->watchersBelow_ > 0) c->bumpWatchers();
+}
+
+void GameObject::watchMoves(std::shared_ptr<unsigned> counter) {
+    const int change = (counter ? 1 : 0) - (moveWatch_ ? 1 : 0);
+    moveWatch_ = std::move(counter);
+    if (change) countWatchers(change);
+}
+
+void GameObject::countWatchers(int change) {
+    for (GameObject* o = this; o; o = o->parent_) o->watchersBelow_ += change;
+}
+
+void GameObject::parentChanged(unsigned versionBefore) {
+    ownMoves_ += versionBefore + 1 - transformVersion();  // wraps like every count: only equality is asked
 }
 
 void GameObject::setLocalPosition(Vec3 p) {
@@ -148,6 +163,7 @@ float GameObject::localRotationFor(float worldDeg) const {
 
 void GameObject::attach(std::shared_ptr<Component> component) {
     component->object_ = this;
+    component->objectGone_ = destroyed_;
     const Component& attached = *component;  // the dynamic type, read without a call inside typeid
     component->type_ = scene_->runtime().registry().find(std::type_index(typeid(attached)));
     components_.push_back(component);

@@ -48,7 +48,12 @@ void Scene::setParent(GameObject& object, GameObject* parent) {
     const float worldRot = object.rotation();
     auto owned = *it;
     from.erase(it);
+    const unsigned version = object.transformVersion();
+    const int watchers = object.watchersBelow_;
+    if (object.parent_ && watchers) object.parent_->countWatchers(-watchers);
     object.parent_ = parent;
+    if (parent && watchers) parent->countWatchers(watchers);
+    object.parentChanged(version);
     (parent ? parent->children_ : roots_).push_back(std::move(owned));
     object.setPosition(worldPos);
     object.setRotation(worldRot);
@@ -150,6 +155,7 @@ void Scene::destroy(GameObject& object) {
     // Children first, so a component never sees its parent gone before itself.
     for (auto& child : object.children_) destroy(*child);
     object.destroyed_ = true;
+    for (auto& c : object.components_) c->objectGone_ = true;  // all of them read as gone before any ends
     for (auto& c : object.components_) {
         if (c->created_ && !c->removed_) c->end();
         c->lastLive_ = false;
@@ -161,7 +167,10 @@ void Scene::registerComponent(const std::shared_ptr<Component>& component) {
     components_.push_back(component);
     const TypeInfo* type = component->typeInfo();
     if (!type || type->hasFixedStep) fixedSteppers_.push_back(component);
-    if (!type || type->hasFrameStep) frameSteppers_.push_back(component);
+    if (!type || type->hasFrameStep) {
+        frameSteppers_.push_back(component);
+        heldSkipsStale_ = true;
+    }
     if (loaded_) component->refreshLive();
 }
 
@@ -209,7 +218,7 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
     const size_t count = list.size();  // components added during the phase wait for the next one
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i].get();
-        if (c->started_ && c->isLive()) guarded(*c, what, [&] { f(*c); });
+        if (c->started_ && c->liveKnown()) guarded(*c, what, [&] { f(*c); });
     }
 }
 
@@ -230,11 +239,26 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    // As forEachStarted, with the held test first: an actor waiting for the car costs one flag read.
+    // As forEachStarted, with the held test first. A run of held components is passed over in one jump while
+    // no hold changed during this frame; after a change each one is looked at, the jumps being out of date.
     const size_t count = frameSteppers_.size();
+    if (heldSkipsStale_) {
+        heldSkipsStale_ = false;
+        nextNotHeld_.resize(count);
+        uint32_t next = static_cast<uint32_t>(count);
+        for (size_t i = count; i-- > 0;) {
+            nextNotHeld_[i] = next;
+            if (!frameSteppers_[i]->frameStepHeld()) next = static_cast<uint32_t>(i);
+        }
+    }
+    heldChangedInFrame_ = false;
     for (size_t i = 0; i < count; ++i) {
         Component* c = frameSteppers_[i].get();
-        if (c->started_ && !c->frameStepHeld() && c->isLive()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
+        if (c->frameStepHeld()) {
+            if (!heldChangedInFrame_) i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
+            continue;
+        }
+        if (c->started_ && c->liveKnown()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
     }
 }
 
@@ -297,6 +321,7 @@ void Scene::flushDestroyed() {
     // Components first: gone() reads the component's object, which the object sweep below frees.
     for (auto* list : {&components_, &fixedSteppers_, &frameSteppers_})
         std::erase_if(*list, [](auto& c) { return c->gone(); });
+    heldSkipsStale_ = true;  // the places moved
     std::erase_if(pendingStart_, [](auto& c) { return c->gone(); });
     auto sweep = [](auto& list) { std::erase_if(list, [](auto& o) { return o->destroyed_; }); };
     std::vector<GameObject*> stack;

@@ -127,11 +127,17 @@ TEST_F(ColliderEdits, AFixedShapeIsFoundWhereItsObjectOrAParentMovedItAtTheNextS
         const char* what;
         const char* moved;  // the object moved by game code
         const char* shape;  // the object with the fixed shape
+        const char* adopted = nullptr;  // first put under `moved` (which had no fixed shape below it) from here
     };
-    for (const Case& c : {Case{"its own object", "/Box", "/Box"}, Case{"the object above it", "/Frame", "/Frame/Inner"}}) {
+    for (const Case& c : {Case{"its own object", "/Box", "/Box"}, Case{"the object above it", "/Frame", "/Frame/Inner"},
+                          Case{"the object it was put under", "/Holder", "/Holder/Loose", "/Loose"}}) {
         SCOPED_TRACE(c.what);
         loadFixture();
         seconds(0.5);
+        if (c.adopted) {  // after its shape was built and watched where it stood
+            runtime->activeScene()->setParent(obj(c.adopted), &obj(c.moved));
+            seconds(0.1);
+        }
         const cr::Vec3 start = obj(c.shape).position();
         ASSERT_TRUE(touches(c.shape, {start.x, start.y}));
         for (float rise : {5.0f, 10.0f}) {

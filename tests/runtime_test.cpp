@@ -1,8 +1,10 @@
 // The frame loop and object lifecycle, driven through a real runtime with scene files of the test's own.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
+#include "platform/component_cache.h"
 #include "platform/random.h"
 #include "support/probe.h"
 #include "support/test_runtime.h"
@@ -186,6 +188,92 @@ TEST_F(RuntimeTest, DestroyingAnObjectEndsItsSequencesAndCallsAtOnceAndFreesItAt
     EXPECT_TRUE(linesStarting(log(), "wait-end:").empty()) << "the sequence ended with its object";
 }
 
+// The frame loop reads each component's kept live flag: a change made earlier in the same frame, by a step
+// before it, must already decide whether a component gets its step.
+TEST_F(RuntimeTest, AShowHideEnableOrMoveEarlierInTheFrameDecidesWhoGetsTheRestOfItsSteps) {
+    struct Case {
+        const char* what;
+        std::function<void(cr::Scene&)> change;  // made from inside the first probe's frame step
+        Lines frames;                            // the frame steps of that frame
+    };
+    const Case cases[] = {
+        {"a parent hidden", [](cr::Scene& s) { s.find("Shown")->setActive(false); }, {"frame:first", "frame:d"}},
+        {"a parent shown", [](cr::Scene& s) { s.findPath("/Hidden", nullptr)->setActive(true); },
+         {"frame:first", "frame:b", "frame:d", "frame:h"}},
+        {"a component disabled", [](cr::Scene& s) { s.find("D")->getComponent<Probe>()->setEnabled(false); },
+         {"frame:first", "frame:b"}},
+        {"moved under a hidden parent",
+         [](cr::Scene& s) { s.setParent(*s.find("D"), s.findPath("/Hidden", nullptr)); }, {"frame:first", "frame:b"}},
+        {"moved out from under a hidden parent",
+         [](cr::Scene& s) { s.setParent(*s.findPath("/Hidden/H", nullptr), nullptr); },
+         {"frame:first", "frame:b", "frame:d", "frame:h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene("S", R"({"objects": [
+          {"name": "First", "components": [{"type": "Probe", "label": "first"}]},
+          {"name": "Shown", "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]},
+          {"name": "D", "components": [{"type": "Probe", "label": "d"}]},
+          {"name": "Hidden", "children": [{"name": "H", "components": [{"type": "Probe", "label": "h"}]}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        runFrames(*runtime, 1);  // h is created and started, then its parent is hidden
+        s.findPath("/Hidden", nullptr)->setActive(false);
+        log().clear();
+        log().onFrameHook = [&](Probe& p) {
+            if (p.label == "first") c.change(s);
+        };
+        runFrames(*runtime, 1);
+        log().onFrameHook = nullptr;
+        EXPECT_EQ(linesStarting(log(), "frame:"), c.frames);
+    }
+}
+
+// Components holding their per-frame step back are passed over in runs; a hold taken or dropped earlier in
+// the frame, by another component's step, must still decide who gets the rest of the frame's steps.
+TEST_F(RuntimeTest, AHoldTakenOrDroppedBeforeOrDuringTheFrameDecidesWhoGetsItsStep) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> heldBefore;                       // held from before the frame
+        std::function<void(Probe& first, cr::Scene&)> inFirstStep;  // from inside the first probe's step
+        Lines frames;
+    };
+    auto probeOf = [](cr::Scene& s, const char* name) { return s.find(name)->getComponent<Probe>(); };
+    const Case cases[] = {
+        {"a run held", {"B", "C", "D"}, [](Probe&, cr::Scene&) {}, {"frame:a", "frame:e"}},
+        {"the last ones held", {"D", "E"}, [](Probe&, cr::Scene&) {}, {"frame:a", "frame:b", "frame:c"}},
+        {"one of a run let go in the frame", {"B", "C", "D"},
+         [&](Probe&, cr::Scene& s) { probeOf(s, "C")->setFrameStepHeld(false); }, {"frame:a", "frame:c", "frame:e"}},
+        {"one held in the frame", {},
+         [&](Probe&, cr::Scene& s) { probeOf(s, "D")->setFrameStepHeld(true); },
+         {"frame:a", "frame:b", "frame:c", "frame:e"}},
+        {"one let go before the frame", {"B", "C", "D"}, nullptr, {"frame:a", "frame:d", "frame:e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene("S", R"({"objects": [
+          {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+          {"name": "B", "components": [{"type": "Probe", "label": "b"}]},
+          {"name": "C", "components": [{"type": "Probe", "label": "c"}]},
+          {"name": "D", "components": [{"type": "Probe", "label": "d"}]},
+          {"name": "E", "components": [{"type": "Probe", "label": "e"}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        for (const char* name : c.heldBefore) probeOf(s, name)->setFrameStepHeld(true);
+        runFrames(*runtime, 1);  // a frame with those holds
+        if (!c.inFirstStep) probeOf(s, "D")->setFrameStepHeld(false);
+        log().clear();
+        log().onFrameHook = [&](Probe& p) {
+            if (p.label == "a" && c.inFirstStep) c.inFirstStep(p, s);
+        };
+        runFrames(*runtime, 1);
+        log().onFrameHook = nullptr;
+        EXPECT_EQ(linesStarting(log(), "frame:"), c.frames);
+    }
+}
+
 // A game component's end hook: it comes before the platform's own, for a destroyed object and for an unloaded
 // scene alike, once (an object destroyed just before the unload ends then only), and never for a component
 // that was not created (a hidden object's).
@@ -270,6 +358,97 @@ TEST_F(RuntimeTest, WorldTransformsComposeRotationScaleAndParents) {
     EXPECT_NEAR(k->position().y, 0, 1e-4);
     k->setRotation(0);
     EXPECT_NEAR(k->localRotation(), -90, 1e-4);
+}
+
+// Systems tell a moved object by its transform version. A move anywhere above an object changes it, a move
+// beside it does not, and an object moved under a new parent never shows a version it had before, however
+// the two parents' own moves compare (the version is a sum of counts up the chain).
+TEST_F(RuntimeTest, AMoveAboveAnObjectChangesItsVersionAndANewParentNeverBringsBackAnOldOne) {
+    scene("S", R"({"objects": [
+      {"name": "P1", "children": [{"name": "K", "children": [{"name": "G"}]}]},
+      {"name": "P2", "position": [5, 0]}
+    ]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::Scene& s = *runtime->activeScene();
+    cr::GameObject& p1 = *s.find("P1");
+    cr::GameObject& p2 = *s.find("P2");
+    cr::GameObject& k = *s.findPath("/P1/K", nullptr);
+    cr::GameObject& g = *s.findPath("/P1/K/G", nullptr);
+    struct Move {
+        const char* what;
+        std::function<void()> move;
+        bool changesK, changesG;
+    };
+    const Move moves[] = {
+        {"the grandparent's position", [&] { p1.setLocalPosition({1, 2, 0}); }, true, true},
+        {"the grandparent's turn", [&] { p1.setLocalRotation(30); }, true, true},
+        {"the grandparent's scale", [&] { p1.setLocalScale({2, 2}); }, true, true},
+        {"the parent's pose", [&] { k.setLocalPose({1, 0, 0}, 10); }, true, true},
+        {"the object itself", [&] { g.setPosition({3, 3, 0}); }, false, true},
+        {"an object beside them", [&] { p2.setLocalPosition({6, 0, 0}); }, false, false},
+    };
+    std::set<unsigned> seenK{k.transformVersion()}, seenG{g.transformVersion()};
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const unsigned beforeK = k.transformVersion(), beforeG = g.transformVersion();
+        m.move();
+        EXPECT_EQ(k.transformVersion() != beforeK, m.changesK);
+        EXPECT_EQ(g.transformVersion() != beforeG, m.changesG);
+        seenK.insert(k.transformVersion());
+        seenG.insert(g.transformVersion());
+    }
+    // Give the new parent the count that, added up naively after the move's own two writes (position and
+    // turn), would bring back K's present version.
+    while (p2.transformVersion() + 2 < p1.transformVersion()) p2.setLocalPosition(p2.localPosition());
+    while (p2.transformVersion() + 2 > p1.transformVersion()) p1.setLocalPosition(p1.localPosition());
+    seenK.insert(k.transformVersion());
+    seenG.insert(g.transformVersion());
+    const cr::Vec3 worldK = k.position();
+    s.setParent(k, &p2);
+    EXPECT_FALSE(seenK.count(k.transformVersion())) << "K shows a version it had under its old parent";
+    EXPECT_FALSE(seenG.count(g.transformVersion())) << "G shows a version it had under its old grandparent";
+    EXPECT_NEAR(k.position().x, worldK.x, 1e-4);
+    EXPECT_NEAR(k.position().y, worldK.y, 1e-4);
+    const unsigned underP2 = g.transformVersion();
+    p1.setLocalPosition({9, 9, 0});
+    EXPECT_EQ(g.transformVersion(), underP2) << "the old parent is no longer above it";
+    p2.setLocalPosition({7, 0, 0});
+    EXPECT_NE(g.transformVersion(), underP2);
+}
+
+// A kept component is handed back only while it is still there and still the one asked about, whether the
+// object is asked about by reference or in hand.
+TEST_F(RuntimeTest, AComponentCacheHandsBackWhatTheObjectHasNow) {
+    for (const bool byReference : {true, false}) {
+        SCOPED_TRACE(byReference ? "by reference" : "in hand");
+        scene("S", R"({"objects": [
+          {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+          {"name": "B", "components": [{"type": "Probe", "label": "b"}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        cr::ComponentCache<Probe> cache;
+        auto ask = [&](cr::GameObject& o) { return byReference ? cache.on(o.ref()) : cache.on(o); };
+        cr::GameObject& a = *s.find("A");
+        ASSERT_NE(ask(a), nullptr);
+        EXPECT_EQ(ask(a)->label, "a");
+        EXPECT_EQ(ask(*s.find("B"))->label, "b") << "another object: its own component";
+        EXPECT_EQ(ask(a)->label, "a");
+        a.getComponent<Probe>()->remove();
+        EXPECT_EQ(ask(a), nullptr) << "the kept one was removed";
+        a.addComponent<Probe>()->label = "a2";
+        ASSERT_NE(ask(a), nullptr);
+        EXPECT_EQ(ask(a)->label, "a2");
+        s.destroy(a);
+        runFrames(*runtime, 1);  // A is freed
+        for (int i = 0; i < 8; ++i) {  // new objects, one of which may well take A's place in memory
+            cr::GameObject& fresh = s.createObject("Fresh" + std::to_string(i));
+            EXPECT_EQ(ask(fresh), nullptr) << "a new object without the component";
+            fresh.addComponent<Probe>()->label = "fresh";
+            ASSERT_NE(ask(fresh), nullptr);
+            EXPECT_EQ(ask(fresh)->label, "fresh");
+        }
+    }
 }
 
 // ---- refused scene files ----

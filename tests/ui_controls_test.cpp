@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
+#include "support/probe.h"
 #include "support/recording_painter.h"
 #include "support/ui_scene.h"
 
@@ -164,6 +166,53 @@ TEST_F(UiSliderTest, TheFillCoversTheValuesShareOfTheWidth) {
     bool painted = false;
     for (const auto& c : painter.calls) painted |= c.kind == "fill" && c.rect.x == 760 && c.rect.w == 200 && c.rect.h == 40;
     EXPECT_TRUE(painted);
+}
+
+// A progress bar is set from a per-frame step earlier in the frame than its own. Its own step then lays out
+// again only when something it reads changed after the set: the frame still ends with what the fields say.
+class UiSliderSetInAFrame : public UiSceneTest {
+protected:
+    void SetUp() override {
+        load({});  // the runtime, so the probe can be registered before the scene that holds one
+        registerProbe(rt().registry());
+    }
+};
+
+TEST_F(UiSliderSetInAFrame, EndsTheFrameLaidOutAsItsFieldsSayWhateverWasWrittenAfterTheSet) {
+    struct Case {
+        const char* what;
+        std::function<void(cr::Slider&, cr::Scene&)> after;  // written after setValue(0.25), same frame
+        const char* fill;                                     // the part that is the fill at the end
+        float fillWidth;                                      // of the 400-wide bar at the frame's end
+    };
+    const Case cases[] = {
+        {"nothing", [](cr::Slider&, cr::Scene&) {}, "/UI/Bar/Fill", 100},
+        {"the value field", [](cr::Slider& s, cr::Scene&) { s.value = 0.75f; }, "/UI/Bar/Fill", 300},
+        {"the range", [](cr::Slider& s, cr::Scene&) { s.maxValue = 0.5f; }, "/UI/Bar/Fill", 200},
+        {"the fill, now another part",
+         [](cr::Slider& s, cr::Scene& scene) { s.fill = scene.findPath("/UI/Bar/Other", nullptr)->ref(); },
+         "/UI/Bar/Other", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load({{{"name", "Setter"}, {"components", {{{"type", "Probe"}, {"label", "setter"}}}}},
+              canvas("UI", {{{"name", "Bar"},
+                             {"components", {rectAt(0, 200, 400, 40), image(),
+                                             {{"type", "Slider"}, {"fill", "Fill"}, {"handle", "Handle"}}}},
+                             {"children",
+                              {{{"name", "Fill"}, {"components", {stretch(), image()}}},
+                               {{"name", "Other"}, {"components", {stretch(), image()}}},
+                               {{"name", "Handle"}, {"components", {rectAt(0, 0, 20, 60), image()}}}}}}})});
+        auto& bar = get<cr::Slider>("/UI/Bar");
+        auto& probes = rt().shared<ProbeLog>();
+        probes.onFrameHook = [&](Probe&) {  // the setter's step comes before the bar's
+            bar.setValue(0.25f);
+            c.after(bar, scene());
+        };
+        frames(1);
+        probes.onFrameHook = nullptr;
+        EXPECT_FLOAT_EQ(get<cr::RectTransform>(c.fill).rect().w, c.fillWidth);
+    }
 }
 
 TEST_F(UiSliderTest, AnInteractableSliderFollowsThePointer) {

@@ -59,6 +59,11 @@ void FirstRunHints::onFrame() {
     written_ = true;
     shownInput_ = input;
     shownTexts_ = texts;
+    // A frame in which no hint is rewritten or fading shows what the last one showed: nothing to do. (Not all
+    // of them are gone then either: a hint fades only once used, and the last to fade out ends the hints.)
+    bool changing = rewrite;
+    for (const Line& line : lines_) changing = changing || (line.used && line.fade > 0) || line.fade != line.shownFade;
+    if (!changing) return;
     const std::string device = rewrite ? hintDevice() : std::string();
     // Real time, so slow motion does not hold a hint on screen; but a paused level keeps its hints still.
     const auto& time = runtime().time();

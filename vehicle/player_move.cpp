@@ -175,7 +175,7 @@ bool turboPlaybackSpeed(float currentSpeed, float& speed) {
 }
 
 cr::AudioSource* PlayerMove::turboSound() const {
-    return TurdoEffect && TurdoEffect->parent() ? turboSound_.on(TurdoEffect->parent()->ref()) : nullptr;
+    return TurdoEffect && TurdoEffect->parent() ? turboSound_.on(*TurdoEffect->parent()) : nullptr;
 }
 
 void PlayerMove::fireTurbo() {

@@ -52,7 +52,7 @@ void AudioEngine::track(AudioSource& source) {
     if (source.voiceId_ == 0) source.voiceId_ = newVoiceId();
     if (source.tracked_) return;
     source.tracked_ = true;
-    playing_.push_back(source.weak_from_this());
+    playing_.push_back({source.weak_from_this(), &source});
 }
 
 void AudioEngine::advance(double unscaledSeconds) {
@@ -61,10 +61,11 @@ void AudioEngine::advance(double unscaledSeconds) {
     // An app in the background is silent; its sounds keep their time and are heard again on return.
     const float appGain = runtime_.appPaused() ? 0.0f : 1.0f;
     voices_.clear();
-    std::erase_if(playing_, [&](const std::weak_ptr<Component>& weak) {
-        auto component = weak.lock();
-        if (!component) return true;
-        auto& source = static_cast<AudioSource&>(*component);
+    // A look at the count, not a lock: the scene frees a component only at the end of a frame, never inside
+    // this pass, so the pointer beside an unexpired owner stays valid throughout.
+    std::erase_if(playing_, [&](const Playing& entry) {
+        if (entry.owner.expired()) return true;
+        AudioSource& source = *entry.source;
         if (!source.gone()) source.advance(unscaledSeconds);
         if (source.gone() || !source.isPlaying()) {
             source.tracked_ = false;

@@ -56,7 +56,11 @@ private:
 
     Runtime& runtime_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
-    std::vector<std::weak_ptr<Component>> playing_;
+    struct Playing {
+        std::weak_ptr<Component> owner;
+        AudioSource* source;  // valid while owner has not expired
+    };
+    std::vector<Playing> playing_;
     std::vector<VoiceParams> voices_;  // reused for each hand-over
     uint64_t lastVoiceId_ = 0;
     std::vector<Decode> decodes_;          // its futures wait for decodes under way when the engine goes

@@ -264,9 +264,21 @@ const AnimParam* AnimationController::parameter(const std::string& n) const {
 }
 
 std::vector<float> TweenTrack::sample(float t, const std::vector<float>& current) const {
+    std::vector<float> out;
+    sample(t, current, out);
+    return out;
+}
+
+void TweenTrack::sample(float t, const std::vector<float>& current, std::vector<float>& out) const {
     auto value = [&](const TweenKey& k) -> const std::vector<float>& { return k.value.empty() ? current : k.value; };
-    if (t <= keys.front().t) return value(keys.front());
-    if (t >= keys.back().t) return value(keys.back());
+    if (t <= keys.front().t) {
+        out = value(keys.front());
+        return;
+    }
+    if (t >= keys.back().t) {
+        out = value(keys.back());
+        return;
+    }
     size_t i = 1;
     while (keys[i].t < t) ++i;
     const TweenKey& a = keys[i - 1];
@@ -275,9 +287,8 @@ std::vector<float> TweenTrack::sample(float t, const std::vector<float>& current
     if (ease == Ease::Smooth) u = u * u * (3 - 2 * u);
     const auto& va = value(a);
     const auto& vb = value(b);
-    std::vector<float> out(std::min(va.size(), vb.size()));
+    out.resize(std::min(va.size(), vb.size()));
     for (size_t n = 0; n < out.size(); ++n) out[n] = va[n] + (vb[n] - va[n]) * u;
-    return out;
 }
 
 size_t FrameTrack::frameAt(float t, bool loop) const {

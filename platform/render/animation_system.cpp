@@ -20,15 +20,13 @@ void AnimationSystem::remove(const Animator& animator) {
 }
 
 void AnimationSystem::lateFrame(float dt) {
-    std::erase_if(animators_, [](const Entry& e) {
-        auto owner = e.owner.lock();
-        return !owner || owner->gone();
-    });
+    // A look at the count, not a lock: while the owner has not expired, the raw pointer beside it is valid.
+    std::erase_if(animators_, [](const Entry& e) { return e.owner.expired() || e.animator->gone(); });
     const float unscaled = runtime_.time().unscaledDeltaTime;
     // An animation may switch other animators on or off, or destroy them: those that began the frame run.
     for (const Entry& e : animators_) snapshot_.push_back(e.animator);
     for (Animator* animator : snapshot_) {
-        if (!animator->isLive()) continue;
+        if (!animator->liveKnown()) continue;
         animator->advance(animator->unscaledTime ? unscaled : dt);
     }
     snapshot_.clear();

@@ -160,8 +160,8 @@ void Animator::apply() {
         const TweenTrack& track = s.tweens[i];
         GameObject* g = target(track.target);
         if (!g) continue;
-        std::vector<float> value = track.sample(t, entryValues_[i]);
-        if (static_cast<int>(value.size()) == track.arity) writeProperty(track, *g, value);
+        track.sample(t, entryValues_[i], sampled_);
+        if (static_cast<int>(sampled_.size()) == track.arity) writeProperty(track, *g, sampled_);
     }
 }
 

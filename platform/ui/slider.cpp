@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/game_context.h"
 #include "platform/object.h"
 #include "platform/ui/rect_transform.h"
 
@@ -20,6 +21,15 @@ void Slider::setValue(float v) {
     if (std::isnan(v)) return;
     value = clamped(v);
     layoutParts();
+    laid_ = {runtime().time().frameCount, value, minValue, maxValue, fill.get(), handle.get()};
+}
+
+void Slider::onFrame() {
+    // Laid out by setValue earlier in this frame, and nothing it reads has changed since: the same layout.
+    const bool same = laid_.frame == runtime().time().frameCount && laid_.value == value &&
+                      laid_.minValue == minValue && laid_.maxValue == maxValue && laid_.fill == fill.get() &&
+                      laid_.handle == handle.get();
+    if (!same) layoutParts();
 }
 
 float Slider::fraction() const {

@@ -41,14 +41,17 @@ public:
     void setEnabled(bool enabled);
     // Receives calls: enabled, on a shown object, not destroyed.
     bool isLive() const;
+    // isLive() as it last changed: every show/hide, enable, destroy and removal keeps it, so the runtime's
+    // per-step loops read it instead of walking up the object's parents each time.
+    bool liveKnown() const { return lastLive_; }
     // Removed from its object (a broken joint) or its object destroyed: references read as empty.
-    bool gone() const;
+    bool gone() const { return removed_ || objectGone_ || !object_; }
     // Takes this component off its object at once; references to it read as empty from now on.
     void remove();
 
     // A component with nothing to do until something wakes it may hold back its per-frame step; every other
     // call still reaches it, and its place among the per-frame steps stays the same.
-    void setFrameStepHeld(bool held) { frameHeld_ = held; }
+    void setFrameStepHeld(bool held);
     bool frameStepHeld() const { return frameHeld_; }
 
     // Starts a timed sequence owned by this component's object; its first step runs now.
@@ -95,6 +98,10 @@ private:
     bool started_ = false;
     bool lastLive_ = false;
     bool frameHeld_ = false;
+    bool objectGone_ = false;  // its object was destroyed (kept here so gone() needs no look at the object)
 };
+
+// Read by Ref<T> each time it is followed, many times a frame.
+inline bool isGone(const Component& component) { return component.gone(); }
 
 }  // namespace cr

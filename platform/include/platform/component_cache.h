@@ -20,13 +20,27 @@ public:
         if (sameOwner)
             if (T* kept = found_.get()) return kept;
         owner_ = weak;
+        rawOwner_ = nullptr;
         T* component = inChildren ? object->getComponentInChildren<T>() : object->getComponent<T>();
+        found_ = component ? component->object().refTo(component) : Ref<T>{};
+        return component;
+    }
+
+    // The same for an object in hand, without making a reference to ask. An object freed and another made
+    // at its address is no risk: the kept component went with the first one, so it reads as gone.
+    T* on(GameObject& object, bool inChildren = false) {
+        if (&object == rawOwner_)
+            if (T* kept = found_.get()) return kept;
+        rawOwner_ = &object;
+        owner_.reset();
+        T* component = inChildren ? object.getComponentInChildren<T>() : object.getComponent<T>();
         found_ = component ? component->object().refTo(component) : Ref<T>{};
         return component;
     }
 
 private:
     std::weak_ptr<GameObject> owner_;
+    const GameObject* rawOwner_ = nullptr;
     Ref<T> found_;
 };
 

@@ -66,11 +66,27 @@ public:
     Vec2 lossyScale() const;
     Vec2 transformPoint(Vec2 local) const;         // local → world
     Vec2 inverseTransformPoint(Vec2 world) const;  // world → local
-    // Bumped by every transform change, so systems can tell when game code moved an object.
-    unsigned transformVersion() const { return transformVersion_; }
+    // Changes with every transform change of this object or of one above it, so systems can tell when game
+    // code moved an object. It is the sum of each object's own count up the chain: a move costs one
+    // increment, not a walk over everything below.
+    unsigned transformVersion() const {
+        unsigned v = ownMoves_;
+        for (const GameObject* o = parent_; o; o = o->parent_) v += o->ownMoves_;
+        return v;
+    }
+    // The same, for an object known to be below `ancestor` whose version is `ancestorVersion`: the walk up
+    // stops there (a body's pose write re-reads the versions of the shapes below it).
+    unsigned transformVersionBelow(const GameObject& ancestor, unsigned ancestorVersion) const {
+        unsigned v = 0;
+        for (const GameObject* o = this; o; o = o->parent_) {
+            if (o == &ancestor) return v + ancestorVersion;
+            v += o->ownMoves_;
+        }
+        return v;  // not below it after all: the whole chain is summed
+    }
     // A counter bumped too whenever this object or one above it moves: the physics world keeps one for its
     // fixed shapes, so that a step in which none of them moved looks at none of them.
-    void watchMoves(std::shared_ptr<unsigned> counter) { moveWatch_ = std::move(counter); }
+    void watchMoves(std::shared_ptr<unsigned> counter);
 
     // --- components ---
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
@@ -132,7 +148,10 @@ private:
         for (auto& child : children_) child->collectInChildren(out, includeHidden);
     }
     void transformChanged();
-    void childrenMoved();
+    void bumpWatchers();
+    void countWatchers(int change);  // on this object and every one above it
+    // Moved under another parent: the version goes on from where it was, so no one sees an old value again.
+    void parentChanged(unsigned versionBefore);
 
     Scene* scene_;
     std::string name_;
@@ -146,8 +165,9 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
-    unsigned transformVersion_ = 0;
+    unsigned ownMoves_ = 0;
     std::shared_ptr<unsigned> moveWatch_;
+    int watchersBelow_ = 0;  // objects with a move watch in this branch, this one included
     // Cosine and sine of the local rotation and of its negation, worked out on first use after a turn:
     // conversions between world and local run many times a frame between turns.
     struct Turn {

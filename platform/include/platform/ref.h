@@ -6,9 +6,8 @@
 namespace cr {
 
 class GameObject;
-class Component;
-bool isGone(const GameObject& object);
-bool isGone(const Component& component);
+bool isGone(const GameObject& object);  // a Ref to an object may be read where the object's class is not known
+// A Ref to a component is read where its class is known: isGone(const Component&) is inline, in component.h.
 
 template <class T>
 class Ref {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene: the live objects of one loaded scene file, their components, timed sequences and systems.
 // The frame loop (Runtime::frame) calls the phase functions below in its fixed order.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +97,11 @@ private:
     void create(Component& component);        // creation step now, start-up before the next frame step
     void scheduleStart(Component& component);
     void markDirty() { dirty_ = true; }
+    // A component held its per-frame step back or took it up again.
+    void frameHeldChanged() {
+        heldSkipsStale_ = true;
+        heldChangedInFrame_ = true;
+    }
     void startSequence(Component& owner, Sequence sequence);
     // Lifecycle steps are held back while objects are being built from data.
     bool loaded() const { return loaded_ && building_ == 0; }
@@ -127,6 +133,11 @@ private:
     std::vector<std::shared_ptr<Component>> components_;  // creation order
     std::vector<std::shared_ptr<Component>> fixedSteppers_;  // those with a fixed step, creation order
     std::vector<std::shared_ptr<Component>> frameSteppers_;  // those with a per-frame step, creation order
+    // For each per-frame stepper, the index of the next one not holding its step back, as the holds stood at
+    // the start of the frame: a level's many actors waiting for the car are passed over in one jump.
+    std::vector<uint32_t> nextNotHeld_;
+    bool heldSkipsStale_ = true;
+    bool heldChangedInFrame_ = false;
     std::vector<std::shared_ptr<Component>> pendingStart_;
     std::vector<Running> sequences_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;

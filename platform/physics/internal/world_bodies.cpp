@@ -184,7 +184,7 @@ void WorldImpl::updateEnabled(BodyRecord& rec) {
         setActive(rec, true);
         setInterpolated(rec, rec.interpolate && rec.type != BodyType::Static);
         for (auto* c : rec.colliders) pollCollider(*c, &c->owner->object() != rec.object);
-        for (auto* j : rec.joints) pollJoint(*j);
+        for (auto* j : rec.joints) pollJoint(*j, j->owner->isLive());  // inside a live change: asked in full
     } else {
         setInterpolated(rec, false);
         rec.body->SetEnabled(false);  // its contacts end now; the end reports follow the next step

@@ -99,7 +99,7 @@ void WorldImpl::beforeStep() {
         applyBodyFields(rec);
         if (rec.object->transformVersion() != rec.syncedVersion) teleport(rec);
         for (auto* c : rec.colliders) pollCollider(*c, &c->owner->object() != rec.object);
-        for (auto* j : rec.joints) pollJoint(*j);
+        for (auto* j : rec.joints) pollJoint(*j, j->owner->liveKnown());
     }
     // Fixed shapes are looked at only in a step after one of them moved or had a field written: the level has
     // many, and they rarely change.
@@ -199,7 +199,8 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
     const GameObject* parent = o.parent();
     const Vec2 local = parent ? parent->inverseTransformPoint({pos.x, pos.y}) : Vec2{pos.x, pos.y};
     o.setLocalPose({local.x, local.y, o.localPosition().z}, o.localRotationFor(angle * kRadToDeg));
-    rec.syncedVersion = o.transformVersion();
+    const unsigned version = o.transformVersion();
+    rec.syncedVersion = version;
     rec.displaced = shown;
     if (alpha < 0) {
         rec.trueLocalPosition = o.localPosition();
@@ -207,7 +208,7 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
         rec.trueLocalKept = true;
     }
     for (auto* c : rec.colliders)
-        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersion();
+        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersionBelow(o, version);
     for (auto* d : rec.dependents) writePose(*d, alpha);
 }
 
@@ -229,10 +230,11 @@ void WorldImpl::putBackTruePose(BodyRecord& rec) {
     if (!rec.trueLocalKept) return writePose(rec, -1);
     GameObject& o = *rec.object;
     o.setLocalPose(rec.trueLocalPosition, rec.trueLocalRotation);
-    rec.syncedVersion = o.transformVersion();
+    const unsigned version = o.transformVersion();
+    rec.syncedVersion = version;
     rec.displaced = false;
     for (auto* c : rec.colliders)
-        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersion();
+        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersionBelow(o, version);
     for (auto* d : rec.dependents) putBackTruePose(*d);
 }
 

@@ -242,7 +242,7 @@ private:
     // joints
     void buildJoint(JointRecord& rec);
     void destroyJoint(JointRecord& rec);
-    void pollJoint(JointRecord& rec);
+    void pollJoint(JointRecord& rec, bool live);  // live: the joint's isLive(), as the caller may know it
     void detachJointFromBody(JointRecord& rec);
     float wheelStiffness(const JointRecord& rec, float& damping) const;
     // the step

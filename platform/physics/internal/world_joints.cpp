@@ -252,9 +252,9 @@ void WorldImpl::applyMotor(JointRecord& rec) {
     rec.motor = m.motor;
 }
 
-void WorldImpl::pollJoint(JointRecord& rec) {
+void WorldImpl::pollJoint(JointRecord& rec, bool live) {
     const Joint& j = *rec.owner;
-    if (rec.queued || !j.isLive()) return;
+    if (rec.queued || !live) return;
     if (!sameTarget(j.connectedBody.weak(), rec.connected) || !(j.anchor == rec.anchor) ||
         j.autoConfigureConnectedAnchor != rec.autoConfigure ||
         (!rec.autoConfigure && !(j.connectedAnchor == rec.connectedAnchor))) {

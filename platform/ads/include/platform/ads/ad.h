@@ -10,11 +10,8 @@
 #include <string>
 
 #include "platform/ads/ad_types.h"
+#include "platform/component.h"  // a Ref to a component is read inline
 #include "platform/ref.h"
-
-namespace cr {
-class Component;
-}
 
 namespace cr::ads {
 

@@ -54,6 +54,8 @@ struct TweenTrack {
     std::vector<TweenKey> keys;  // ascending t
     // The value at time t; `current` stands for the keys marked "current".
     std::vector<float> sample(float t, const std::vector<float>& current) const;
+    // The same into `out`, which keeps its storage: an animator samples every frame.
+    void sample(float t, const std::vector<float>& current, std::vector<float>& out) const;
 };
 
 struct FrameTrack {

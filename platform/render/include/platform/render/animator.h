@@ -58,6 +58,7 @@ private:
     std::unordered_map<std::string, bool> bools_;
     std::unordered_set<std::string> triggers_;
     std::vector<std::vector<float>> entryValues_;  // each tween's value when the state was entered
+    std::vector<float> sampled_;                   // a tween's value this frame, its storage kept
     std::unordered_map<std::string, ObjectRef> targets_;
     std::unordered_set<std::string> warned_;
 };

@@ -31,13 +31,20 @@ public:
     bool dragTo(float fraction);
 
     void onStart() override { layoutParts(); }
-    void onFrame() override { layoutParts(); }
+    void onFrame() override;
 
 private:
     float clamped(float v) const;
     UiCallRunner calls_;
     // Laid out every frame: the parts' rect transforms are found once, not searched each time.
     mutable ComponentCache<RectTransform> fillRect_, handleRect_;
+    // What setValue last laid out, and in which frame: the frame's own layout is then already done (a
+    // progress bar is set every frame, before or after its per-frame step).
+    struct Laid {
+        long frame = -1;
+        float value = 0, minValue = 0, maxValue = 0;
+        const GameObject *fill = nullptr, *handle = nullptr;
+    } laid_;
 };
 
 }  // namespace cr
