@@ -61,8 +61,14 @@ SurfacePtr rasteriseSvg(const std::string& svg, RasterSize size, int bands);
 
 // Thread-safe: touches no renderer and no shared state.
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size);
+// What rasteriseSurface makes of a rasterised picture (ARGB8888, or RGB888 when it is wholly opaque; other
+// formats are converted): the same for one just drawn and one read back from the disk cache.
+SurfaceRaster finishRaster(SurfacePtr surface);
+
+class RasterDiskCache;
 
 // Workers that rasterise jobs in the order they come; results are collected by the thread that owns them.
+// With a disk cache, a raster kept there is read back instead, and a new one is kept for the next run.
 class RasterJobs {
 public:
     struct Job {
@@ -74,9 +80,10 @@ public:
     struct Done {
         Job job;
         SurfaceRaster raster;
+        bool fromDisk = false;  // read back from the disk cache, not rasterised
     };
 
-    explicit RasterJobs(int workers);
+    explicit RasterJobs(int workers, std::shared_ptr<RasterDiskCache> disk = nullptr);
     ~RasterJobs();  // waits for the job in hand, drops the rest
     RasterJobs(const RasterJobs&) = delete;
     RasterJobs& operator=(const RasterJobs&) = delete;
@@ -84,14 +91,19 @@ public:
     void add(Job job);
     // The next finished raster, if any (never waits).
     bool take(Done& done);
+    // The next line for the log about the disk cache (a file ignored or not written), if any.
+    bool takeNote(std::string& note);
 
 private:
     void work();
+    void addNote(std::string note);
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::deque<Done> done_;
+    std::deque<std::string> notes_;
+    std::shared_ptr<RasterDiskCache> disk_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

@@ -154,10 +154,12 @@ struct WindowDriver::Impl {
     long sceneFirstFrame = 0;
     double sceneFirstAt = 0;
     bool sceneComplete = true;
-    // A scene that replaces one on screen: the old picture stays until the new one can be drawn whole
-    // (its new sprites rasterised and copied), at most kHoldSeconds.
+    // A new scene is not drawn until it can be drawn whole (its new sprites rasterised and copied), at most
+    // kHoldSeconds: the old picture stays up meanwhile, or black before the first scene.
     const Scene* sceneDrawn = nullptr;
     bool holding = false;
+    bool firstScene = false;  // the scene held is the first: nothing of another is on screen
+    bool presented = false;   // something (black at least) has been presented
     bool heldSceneDue = false;  // the held scene came in whole: the next frame draws it, whatever its signature
     std::chrono::steady_clock::time_point holdUntil;
     static constexpr double kHoldSeconds = 0.4;
@@ -226,18 +228,25 @@ struct WindowDriver::Impl {
         if (active != sceneDrawn) {
             // A level's first frames drawn from scaled stand-ins of the last scene's rasters cost the software
             // renderer tens of milliseconds each; asking without drawing costs next to nothing.
-            holding = sceneDrawn != nullptr && active != nullptr;
+            holding = active != nullptr;
+            firstScene = sceneDrawn == nullptr;
             holdUntil = t1 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                  std::chrono::duration<double>(kHoldSeconds));
             sceneDrawn = active;
         }
-        if (holding && !exposed && t1 < holdUntil) {
-            scene->prepare(active);
+        // The first scene has no picture to keep up: a window exposed meanwhile does not end its wait, its
+        // frames copy every finished raster (they draw nothing and nothing else waits), and it is drawn in
+        // the frame it comes in whole.
+        if (holding && (!exposed || firstScene) && t1 < holdUntil) {
+            scene->prepare(active, firstScene ? kHoldSeconds : 2 * SpriteCache::kUploadSeconds);
             if (frameLog) logSceneStart(false);
             // Whole now: drawn next frame, so this one's copies and that one's drawing do not add up.
             if (scene->lastFrameComplete()) holding = false, heldSceneDue = true;
-            ++framesSkipped;
-            return;
+            if (holding || !firstScene) {
+                if (!presented) presentBlack();
+                ++framesSkipped;
+                return;
+            }
         }
         if (holding) heldSceneDue = true;  // the time is up, or the window must be drawn now
         holding = false;
@@ -245,6 +254,7 @@ struct WindowDriver::Impl {
             ++framesSkipped;
             return;
         }
+        presented = true;
         scene->render(runtime.activeScene());
         // The software renderer draws its queued commands here: "render" is the drawing, "present" only the
         // hand-over to the display.
@@ -257,6 +267,15 @@ struct WindowDriver::Impl {
         heldSceneDue = false;
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
         if (frameLog) logSceneStart(true);
+    }
+
+    // The window's first present is its slowest (the X server maps the window and sets up the frame
+    // buffer): done with nothing on screen but black while the first scene's rasters are under way.
+    void presentBlack() {
+        presented = true;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
     }
 
     // With the frame log on: when a new scene's picture is first whole on screen (every sprite and line in
@@ -493,13 +512,10 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     impl->scene =
         std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget, std::move(systemFonts));
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
-    impl->scene->setRasterWorkers(rasterWorkers());
+    // Rasters are kept for the next start: the first screen then comes without rasterising it again.
+    const std::filesystem::path& cache = runtime.config().cacheDir;
+    impl->scene->setRasterWorkers(rasterWorkers(), cache.empty() ? cache : cache / "rasters");
     impl->scene->setTextBudget(kTextSecondsPerFrame);
-    // The window's first present is its slowest (the X server maps the window and sets up the frame
-    // buffer): done now, before the first frame, with nothing on screen but black.
-    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl->renderer);
-    SDL_RenderPresent(impl->renderer);
     if (impl->frameLog) {
         char line[120];
         std::snprintf(line, sizeof line, "window: open in %.1f ms (clock %.4f s)", (monotonicSeconds() - openStart) * 1000,
