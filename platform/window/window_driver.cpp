@@ -27,6 +27,7 @@
 #include "platform/window/pause_state.h"
 #include "platform/window/pointer_ids.h"
 #include "platform/window/renderer_choice.h"
+#include "platform/window/scene_hold.h"
 #include "platform/render/screen_signature.h"
 
 namespace cr {
@@ -154,15 +155,7 @@ struct WindowDriver::Impl {
     long sceneFirstFrame = 0;
     double sceneFirstAt = 0;
     bool sceneComplete = true;
-    // A new scene is not drawn until it can be drawn whole (its new sprites rasterised and copied), at most
-    // kHoldSeconds: the old picture stays up meanwhile, or black before the first scene.
-    const Scene* sceneDrawn = nullptr;
-    bool holding = false;
-    bool firstScene = false;  // the scene held is the first: nothing of another is on screen
-    bool presented = false;   // something (black at least) has been presented
-    bool heldSceneDue = false;  // the held scene came in whole: the next frame draws it, whatever its signature
-    std::chrono::steady_clock::time_point holdUntil;
-    static constexpr double kHoldSeconds = 0.4;
+    SceneHold hold;  // when a new scene is drawn
     // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
     const bool frameLog = std::getenv("CRATERRUN_FRAME_LOG") != nullptr;
     FrameTimings timingsBefore;
@@ -225,36 +218,19 @@ struct WindowDriver::Impl {
         stillFrames = now == lastDrawn ? stillFrames + 1 : 0;
         lastDrawn = now;
         Scene* active = runtime.activeScene();
-        if (active != sceneDrawn) {
-            // A level's first frames drawn from scaled stand-ins of the last scene's rasters cost the software
-            // renderer tens of milliseconds each; asking without drawing costs next to nothing.
-            holding = active != nullptr;
-            firstScene = sceneDrawn == nullptr;
-            holdUntil = t1 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(kHoldSeconds));
-            sceneDrawn = active;
-        }
-        // The first scene has no picture to keep up: a window exposed meanwhile does not end its wait, its
-        // frames copy every finished raster (they draw nothing and nothing else waits), and it is drawn in
-        // the frame it comes in whole.
-        if (holding && (!exposed || firstScene) && t1 < holdUntil) {
-            scene->prepare(active, firstScene ? kHoldSeconds : 2 * SpriteCache::kUploadSeconds);
+        if (hold.asksOnly(active, exposed, t1)) {
+            scene->prepare(active, hold.uploadSeconds());
             if (frameLog) logSceneStart(false);
-            // Whole now: drawn next frame, so this one's copies and that one's drawing do not add up.
-            if (scene->lastFrameComplete()) holding = false, heldSceneDue = true;
-            if (holding || !firstScene) {
-                if (!presented) presentBlack();
+            if (!hold.askedOnly(scene->lastFrameComplete(),
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count())) {
                 ++framesSkipped;
                 return;
             }
         }
-        if (holding) heldSceneDue = true;  // the time is up, or the window must be drawn now
-        holding = false;
-        if (!exposed && !heldSceneDue && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
+        if (!exposed && !hold.due() && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
             ++framesSkipped;
             return;
         }
-        presented = true;
         scene->render(runtime.activeScene());
         // The software renderer draws its queued commands here: "render" is the drawing, "present" only the
         // hand-over to the display.
@@ -264,18 +240,9 @@ struct WindowDriver::Impl {
         renderSeconds = std::chrono::duration<double>(t2 - t1).count();
         presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
         exposed = false;
-        heldSceneDue = false;
+        hold.drawn();
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
         if (frameLog) logSceneStart(true);
-    }
-
-    // The window's first present is its slowest (the X server maps the window and sets up the frame
-    // buffer): done with nothing on screen but black while the first scene's rasters are under way.
-    void presentBlack() {
-        presented = true;
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
     }
 
     // With the frame log on: when a new scene's picture is first whole on screen (every sprite and line in
@@ -544,7 +511,9 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
         if (impl_->frameLog && work > 1.0 / 60) impl_->logSlowFrame(work, cpu);
     }
     impl_->timingsBefore = runtime.timings();
-    unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
+    // While the first scene comes in unseen, frames come faster, so each raster is copied soon after it is
+    // ready rather than at the next 60 Hz tick (they draw nothing, and the game goes by their real time).
+    unscaledDt = impl_->pacer.next(impl_->hold.frameRate(runtime.time().targetFrameRate));
     impl_->workStart = std::chrono::steady_clock::now();
     impl_->workCpuStart = threadCpuSeconds();
     if (impl_->frameLog) impl_->kernelStart = threadKernelShare();
