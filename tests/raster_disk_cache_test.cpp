@@ -194,6 +194,18 @@ TEST_F(RasterDiskCacheTest, TheFolderStaysWithinItsBudgetAndTheLeastRecentlyUsed
     EXPECT_LE(total, one.size() * 3);
 }
 
+TEST_F(RasterDiskCacheTest, ATemporaryFileLeftByAStoppedRunGoesOnceItIsAnHourOld) {
+    cr::RasterDiskCache cache(dir_.path() / "rasters");
+    const fs::path stale = cache.folder() / "0123456789abcdef-40x30.raster.tmp-1-0";
+    const fs::path fresh = cache.folder() / "0123456789abcdef-40x30.raster.tmp-2-0";
+    crtest::writeFile(stale, "half a raster");
+    crtest::writeFile(fresh, "a raster being written");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    keep(cache, kDisc, kSize);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh)) << "a file another run may be writing went";
+}
+
 // The Demo scene drawn by renderers as the window makes them, one after another on one cache folder.
 class RasterDiskCacheRun : public ::testing::Test {
 protected:

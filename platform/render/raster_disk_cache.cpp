@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace {
 // Layout of a file: the header's fields as little-endian 32- and 64-bit numbers, then the picture's rows
 // (4 bytes a pixel, no padding), then a checksum of everything before it.
 constexpr char kMagic[8] = {'C', 'R', 'R', 'A', 'S', 'T', 'E', 'R'};
+// Raised whenever the game's own rasterising (raster_jobs.cpp: the bands) would give other pixels.
 constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 56;
 constexpr size_t kChecksumBytes = 8;
@@ -195,7 +197,14 @@ void RasterDiskCache::trim() {
     std::vector<Kept> kept;
     uintmax_t total = 0;
     std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
     for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        // A temporary file an hour old was left by a run that stopped while writing it.
+        if (it->path().filename().string().find(".raster.tmp-") != std::string::npos) {
+            std::error_code old;
+            if (now - it->last_write_time(old) > std::chrono::hours(1) && !old) std::filesystem::remove(it->path(), old);
+            continue;
+        }
         if (it->path().extension() != ".raster" || !it->is_regular_file(ec)) continue;
         const uintmax_t bytes = it->file_size(ec);
         if (ec) continue;
