@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     cr::RuntimeConfig config;
     config.assetSource = std::make_shared<cr::FolderAssetSource>(assetFolders);
     config.dataDir = line.dataDir;
+    config.cacheDir = cr::defaultCacheDir();
     config.headless = line.headless;
     config.seed = line.seed ? *line.seed : std::random_device{}();
     config.systemLanguage = line.systemLanguage;

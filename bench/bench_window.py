@@ -8,6 +8,10 @@ rest, and the resident memory; then the same for a level with the forward key he
 first drawn frame. Sound is off on both sides (X-Moto --nosound; the game finds no audio driver). Prints
 each run, then the median with its spread, and Crater Run ÷ X-Moto.
 
+The game keeps its sprite rasters in the user's cache folder (HOME is a fresh folder of this script's):
+its first start fills it and is not counted, as X-Moto's first start is not; "cold" is the menu started
+with an empty cache folder each run, beside X-Moto's menu of the same run.
+
 Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--game build/craterrun]
        [--renderer auto|software|accelerated]
 Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
@@ -223,18 +227,27 @@ def main():
     xm = [XMOTO, "--configpath", os.path.join(work, "xmoto"), "--nosound", "--nowww", "-win", "-res", "1280x720"]
     if have_xmoto:  # its first start builds a level database: not part of any figure
         measure(screen, xm, env, 1, settle=8)
-    cases = [("menu", ours("Main"), None, xm, None), ("level", ours("level_1_1"), "Right", xm + ["-l", XMOTO_LEVEL], "Up")]
+    # Ours keeps its sprite rasters in the user's cache folder: its first start, which fills it, is not part
+    # of the warm figures either. The "cold" case starts it each time with an empty cache folder of its own.
+    measure(screen, ours("Main"), env_ours, 1)
+
+    def cold_env():
+        return dict(env_ours, XDG_CACHE_HOME=tempfile.mkdtemp(dir=work))
+
+    cases = [("menu", ours("Main"), None, xm, None), ("level", ours("level_1_1"), "Right", xm + ["-l", XMOTO_LEVEL], "Up"),
+             ("cold", ours("Main"), None, None, None)]
     figures = {}
     # Wall times on a shared machine follow its load: printed so a run's spread can be read against it.
     load_before = os.getloadavg()
     for r in range(a.runs):
         for case, game_argv, game_key, peer_argv, peer_key in cases:
-            sides = [("Crater Run", game_argv, game_key, env_ours)] + \
-                ([("X-Moto", peer_argv, peer_key, env)] if have_xmoto else [])
+            sides = [("Crater Run", game_argv, game_key, cold_env() if case == "cold" else env_ours)] + \
+                ([("X-Moto", peer_argv, peer_key, env)] if have_xmoto and peer_argv else [])
             if r % 2:
                 sides.reverse()
             for name, argv, key, side_env in sides:
-                first, settled, cpu, rss, text, start = measure(screen, argv, side_env, a.seconds, key)
+                first, settled, cpu, rss, text, start = measure(screen, argv, side_env,
+                                                                1 if case == "cold" else a.seconds, key)
                 own = game_log(text, start)
                 extra_text = ""
                 if own:
@@ -255,22 +268,26 @@ def main():
     print(f"\nmachine load (1-minute average) {load_before[0]:.1f} before, {load_after[0]:.1f} after, "
           f"on {os.cpu_count()} cores")
     print("median (min .. max) over runs, Crater Run beside X-Moto:")
-    for case in ("menu", "level"):
+    for case in ("menu", "level", "cold"):
         for what, unit in (("first", "s"), ("drawn", "s"), ("cpu", "%"), ("rss", "MiB")):
             if case == "level" and what == "drawn":
                 continue  # a level in motion never settles
+            if case == "cold" and what in ("cpu", "rss"):
+                continue  # the same menu as the warm one once it is up
             label = {"first": "first frame", "drawn": "fully drawn", "cpu": "CPU", "rss": "resident"}[what]
             ours_m = summary(figures[(case, "Crater Run")][what])
             fmt = ".3f" if unit == "s" else ".2f"
             line = (f"  {case:5} {label:12} Crater Run {ours_m[0]:7{fmt}} {unit:3} "
                     f"({ours_m[1]:{fmt}} .. {ours_m[2]:{fmt}})")
             if have_xmoto:
-                peer = summary(figures[(case, "X-Moto")][what])
+                # The cold start (ours with an empty raster cache) is set beside X-Moto's menu of the same runs.
+                peer_values = figures[("menu" if case == "cold" else case, "X-Moto")][what]
+                peer = summary(peer_values)
                 ratio = ours_m[0] / peer[0] if peer[0] else float("nan")
                 line += (f"   X-Moto {peer[0]:7{fmt}} {unit:3} ({peer[1]:{fmt}} .. {peer[2]:{fmt}})   "
                          f"ratio {ratio:.3f}")
                 # Each run's own pair, so the spread shows how well the ratio reproduces from run to run.
-                pairs = [o / x for o, x in zip(figures[(case, "Crater Run")][what], figures[(case, "X-Moto")][what])
+                pairs = [o / x for o, x in zip(figures[(case, "Crater Run")][what], peer_values)
                          if o == o and x == x and x > 0]
                 if pairs:
                     med = statistics.median(pairs)

@@ -73,6 +73,12 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::path(".craterrun");
 }
 
+std::filesystem::path defaultCacheDir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "craterrun";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "craterrun";
+    return {};
+}
+
 std::string systemLanguageFromEnvironment() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(var);

@@ -91,8 +91,8 @@ Picture OffscreenRenderer::picture() const { return impl_->surface ? pictureOf(i
 
 const FrameStats& OffscreenRenderer::lastFrame() const { return impl_->scene ? impl_->scene->lastFrame() : impl_->none; }
 
-void OffscreenRenderer::setRasterWorkers(int workers) {
-    if (impl_->scene) impl_->scene->setRasterWorkers(workers);
+void OffscreenRenderer::setRasterWorkers(int workers, const std::filesystem::path& diskFolder) {
+    if (impl_->scene) impl_->scene->setRasterWorkers(workers, diskFolder);
 }
 
 void OffscreenRenderer::setTextBudget(double seconds) {
@@ -102,6 +102,8 @@ void OffscreenRenderer::setTextBudget(double seconds) {
 bool OffscreenRenderer::lastFrameComplete() const { return !impl_->scene || impl_->scene->lastFrameComplete(); }
 
 long OffscreenRenderer::rasterisations() const { return impl_->scene ? impl_->scene->sprites().stats().rasterised : 0; }
+
+long OffscreenRenderer::rastersFromDisk() const { return impl_->scene ? impl_->scene->sprites().stats().fromDisk : 0; }
 
 Picture readPng(const std::filesystem::path& file, std::string& error) {
     SDL_Surface* surface = IMG_Load(file.string().c_str());

@@ -47,8 +47,9 @@ public:
     Picture picture() const;
     const FrameStats& lastFrame() const;
     long rasterisations() const;
+    long rastersFromDisk() const;  // of them, read back from the disk cache
     // Rasterises on background threads as the window does (SceneRenderer::setRasterWorkers).
-    void setRasterWorkers(int workers);
+    void setRasterWorkers(int workers, const std::filesystem::path& diskFolder = {});
     // Spreads new text over frames as the window does (SceneRenderer::setTextBudget).
     void setTextBudget(double seconds);
     bool lastFrameComplete() const;  // false while sprites or text are still to come

@@ -1,5 +1,7 @@
 #include "platform/render/raster_jobs.h"
 
+#include "platform/render/raster_disk_cache.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <future>
 #include <optional>
 #include <system_error>
+#include <chrono>
 
 namespace cr {
 namespace {
@@ -277,7 +280,6 @@ std::string stretchedSvg(const std::string& svg, RasterSize size) {
 }
 
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
-    SurfaceRaster out;
     // The loader rounds its own size up from the scale it takes (ceil of a float product), which can come
     // out a pixel larger than asked; such a raster is made to the size asked, or every draw would stretch
     // it. Large rasters keep their bands instead (a stretched one is made whole).
@@ -285,12 +287,18 @@ SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
     if (size.stretched || (bandsFor(size) == 1 && loaderSizeDiffers(svg, size))) stretched = stretchedSvg(svg, size);
     SurfacePtr surface = stretched.empty() ? rasteriseSvg(svg, size, bandsFor(size)) : rasteriseSvg(stretched, size, 1);
     if (!surface) {
+        SurfaceRaster out;
         out.error = SDL_GetError();
         return out;
     }
+    return finishRaster(std::move(surface));
+}
+
+SurfaceRaster finishRaster(SurfacePtr surface) {
+    SurfaceRaster out;
     // The rasteriser's byte order (ABGR) differs from the screen's (XRGB): every blit would convert pixel
     // by pixel through the software renderer's slow generic path. ARGB textures take its fast copy and blend.
-    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB8888 && surface->format->format != SDL_PIXELFORMAT_RGB888)
         if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0)) surface.reset(argb);
     out.rows = rowsOf(surface.get());
     const RasterRows& rows = out.rows;
@@ -298,7 +306,8 @@ SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
                         rows.solidRight == surface->w;
     // A wholly opaque raster (a sky) needs no alpha at all: one texture that copies fast, no second one.
     if (opaque) {
-        if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)) surface.reset(rgb);
+        if (surface->format->format != SDL_PIXELFORMAT_RGB888)
+            if (SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0)) surface.reset(rgb);
     } else {
         // The solid block again without an alpha channel: the software renderer copies that as fast as
         // memory moves, three times faster than an opaque copy with alpha and ten times faster than a blend.
@@ -316,7 +325,7 @@ SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size) {
     return out;
 }
 
-RasterJobs::RasterJobs(int workers) {
+RasterJobs::RasterJobs(int workers, std::shared_ptr<RasterDiskCache> disk) : disk_(std::move(disk)) {
     for (int i = 0; i < std::max(1, workers); ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -338,6 +347,19 @@ void RasterJobs::add(Job job) {
     wake_.notify_one();
 }
 
+bool RasterJobs::takeNote(std::string& note) {
+    std::lock_guard lock(mutex_);
+    if (notes_.empty()) return false;
+    note = std::move(notes_.front());
+    notes_.pop_front();
+    return true;
+}
+
+void RasterJobs::addNote(std::string note) {
+    std::lock_guard lock(mutex_);
+    notes_.push_back(std::move(note));
+}
+
 bool RasterJobs::take(Done& done) {
     std::lock_guard lock(mutex_);
     if (done_.empty()) return false;
@@ -356,9 +378,27 @@ void RasterJobs::work() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        SurfaceRaster raster = rasteriseSurface(*job.svg, job.size);
-        std::lock_guard lock(mutex_);
-        done_.push_back({std::move(job), std::move(raster)});
+        Done done{std::move(job), {}, false};
+        std::string note, kept;
+        if (disk_) {
+            if (SurfacePtr picture = disk_->load(*done.job.svg, done.job.size, note)) {
+                done.raster = finishRaster(std::move(picture));
+                done.fromDisk = done.raster.surface != nullptr;
+            }
+            if (!note.empty()) addNote(std::move(note));
+        }
+        if (!done.fromDisk) {
+            done.raster = rasteriseSurface(*done.job.svg, done.job.size);
+            if (disk_ && done.raster.surface) kept = RasterDiskCache::encode(*done.job.svg, done.job.size, *done.raster.surface);
+        }
+        // The picture is handed over first: the file is written while the game already draws it.
+        const std::shared_ptr<const std::string> svg = done.job.svg;
+        const RasterSize size = done.job.size;
+        {
+            std::lock_guard lock(mutex_);
+            done_.push_back(std::move(done));
+        }
+        if (!kept.empty() && !disk_->store(*svg, size, kept, note)) addNote(std::move(note));
     }
 }
 

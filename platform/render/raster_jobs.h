@@ -62,12 +62,18 @@ SurfacePtr rasteriseSvg(const std::string& svg, RasterSize size, int bands);
 // Thread-safe: touches no renderer and no shared state. A `stretched` size fills the whole size
 // (stretchedSvg); an SVG that cannot be stretched is made in its own proportions.
 SurfaceRaster rasteriseSurface(const std::string& svg, RasterSize size);
+// What rasteriseSurface makes of a rasterised picture (ARGB8888, or RGB888 when it is wholly opaque; other
+// formats are converted): the same for one just drawn and one read back from the disk cache.
+SurfaceRaster finishRaster(SurfacePtr surface);
+
+class RasterDiskCache;
 
 // The SVG with its root set to fill `size` exactly, its own proportions let go; empty when its root is not
 // one whose user space starts at 0,0 and is as large as the picture.
 std::string stretchedSvg(const std::string& svg, RasterSize size);
 
 // Workers that rasterise jobs in the order they come; results are collected by the thread that owns them.
+// With a disk cache, a raster kept there is read back instead, and a new one is kept for the next run.
 class RasterJobs {
 public:
     struct Job {
@@ -79,9 +85,10 @@ public:
     struct Done {
         Job job;
         SurfaceRaster raster;
+        bool fromDisk = false;  // read back from the disk cache, not rasterised
     };
 
-    explicit RasterJobs(int workers);
+    explicit RasterJobs(int workers, std::shared_ptr<RasterDiskCache> disk = nullptr);
     ~RasterJobs();  // waits for the job in hand, drops the rest
     RasterJobs(const RasterJobs&) = delete;
     RasterJobs& operator=(const RasterJobs&) = delete;
@@ -89,14 +96,19 @@ public:
     void add(Job job);
     // The next finished raster, if any (never waits).
     bool take(Done& done);
+    // The next line for the log about the disk cache (a file ignored or not written), if any.
+    bool takeNote(std::string& note);
 
 private:
     void work();
+    void addNote(std::string note);
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::deque<Done> done_;
+    std::deque<std::string> notes_;
+    std::shared_ptr<RasterDiskCache> disk_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

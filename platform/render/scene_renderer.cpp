@@ -35,16 +35,16 @@ UiRect SceneRenderer::viewport() const {
     return letterbox(static_cast<float>(w), static_cast<float>(h));
 }
 
-void SceneRenderer::prepare(Scene* scene) {
+void SceneRenderer::prepare(Scene* scene, double uploadSeconds) {
     preparing_ = true;
+    uploadSeconds_ = uploadSeconds;
     render(scene);
     preparing_ = false;
 }
 
 void SceneRenderer::render(Scene* scene) {
     stats_ = {};
-    // A frame that only asks (prepare) draws nothing, so it has time for twice the copies.
-    sprites_.beginFrame(preparing_ ? 2 * SpriteCache::kUploadSeconds : SpriteCache::kUploadSeconds);
+    sprites_.beginFrame(preparing_ ? uploadSeconds_ : SpriteCache::kUploadSeconds);
     // Rasters of the scene before stay a moment (what the new one shares with it is kept), then go, so
     // memory follows the scene on screen rather than every scene visited.
     if (scene != lastScene_) {

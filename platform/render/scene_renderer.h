@@ -33,8 +33,9 @@ public:
     // Draws the active state of `scene` (null: bars and black); does not present.
     void render(Scene* scene);
     // Asks the caches for every sprite and line render(scene) would draw, and draws nothing: a new scene's
-    // rasters start, and lastFrameComplete() says whether it could now be drawn whole.
-    void prepare(Scene* scene);
+    // rasters start, and lastFrameComplete() says whether it could now be drawn whole. Finished rasters
+    // become textures for about `uploadSeconds` (a frame that draws nothing has time for twice the copies).
+    void prepare(Scene* scene, double uploadSeconds = 2 * SpriteCache::kUploadSeconds);
     // What render(scene) would show now, without drawing it.
     ScreenSignature signature(Scene* scene);
     const FrameStats& lastFrame() const { return stats_; }
@@ -47,7 +48,9 @@ public:
         turned_.setSourcesPerFrame(seconds > 0 ? 1 : 0);
     }
     // See SpriteCache::setWorkers; the window rasterises in the background, off-screen shots do not.
-    void setRasterWorkers(int workers) { sprites_.setWorkers(workers); }
+    void setRasterWorkers(int workers, const std::filesystem::path& diskFolder = {}) {
+        sprites_.setWorkers(workers, diskFolder);
+    }
     // See TextCache::setFrameBudget; the window sets one, off-screen shots never do.
     void setTextBudget(double seconds) { text_.setFrameBudget(seconds); }
     // False when the last frame left sprites or text to be drawn by a later one.
@@ -120,6 +123,7 @@ private:
     long sceneFrame_ = 0;
     bool trimPending_ = false;
     bool preparing_ = false;
+    double uploadSeconds_ = 0;  // prepare's copy time
 };
 
 }  // namespace cr

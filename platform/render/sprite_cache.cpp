@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/raster_disk_cache.h"
 #include "platform/render/svg_library.h"
 #include "platform/runtime.h"
 
@@ -199,11 +200,13 @@ SDL_Texture* SpriteCache::get(const SpriteName& sprite, Vec2 drawnPixels) {
     return add(sprite, stepKey, step);
 }
 
-void SpriteCache::setWorkers(int workers) {
+void SpriteCache::setWorkers(int workers, const std::filesystem::path& diskFolder) {
     jobs_.reset();
     pending_.clear();
     ++generation_;
-    if (workers > 0) jobs_ = std::make_unique<RasterJobs>(workers);
+    if (workers > 0)
+        jobs_ = std::make_unique<RasterJobs>(
+            workers, diskFolder.empty() ? nullptr : std::make_shared<RasterDiskCache>(diskFolder));
 }
 
 SDL_Texture* SpriteCache::later(const SpriteName& sprite, const std::string& key, RasterSize size) {
@@ -222,29 +225,36 @@ void SpriteCache::collect(double uploadSeconds) {
     if (!jobs_) return;
     const auto start = std::chrono::steady_clock::now();
     auto spent = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= uploadSeconds; };
-    // A solid block's copy comes a frame after its picture (drawn blended meanwhile), halving the longest step.
-    while (!solidsLater_.empty() && !spent()) {
-        SolidLater later = std::move(solidsLater_.front());
-        solidsLater_.pop_front();
-        auto entry = entries_.find(later.key);
-        auto rows = rows_.find(later.texture);
-        if (entry == entries_.end() || entry->second.texture != later.texture || rows == rows_.end()) continue;
-        rows->second.solid = SDL_CreateTextureFromSurface(renderer_, later.solid.get());
-        if (!rows->second.solid) continue;
-        SDL_SetTextureBlendMode(rows->second.solid, SDL_BLENDMODE_NONE);
-        const size_t bytes = static_cast<size_t>(later.solid->w) * static_cast<size_t>(later.solid->h) * 4;
-        entry->second.bytes += bytes;
-        stats_.bytes += bytes;
-    }
+    // A solid block's copy comes after its picture (drawn blended meanwhile), a frame later when the time is
+    // spent, halving the longest step.
+    auto copySolids = [&] {
+        while (!solidsLater_.empty() && !spent()) {
+            SolidLater later = std::move(solidsLater_.front());
+            solidsLater_.pop_front();
+            auto entry = entries_.find(later.key);
+            auto rows = rows_.find(later.texture);
+            if (entry == entries_.end() || entry->second.texture != later.texture || rows == rows_.end()) continue;
+            rows->second.solid = SDL_CreateTextureFromSurface(renderer_, later.solid.get());
+            if (!rows->second.solid) continue;
+            SDL_SetTextureBlendMode(rows->second.solid, SDL_BLENDMODE_NONE);
+            const size_t bytes = static_cast<size_t>(later.solid->w) * static_cast<size_t>(later.solid->h) * 4;
+            entry->second.bytes += bytes;
+            stats_.bytes += bytes;
+        }
+    };
+    copySolids();
+    for (std::string note; jobs_->takeNote(note);) runtime_.log().write(note);
     RasterJobs::Done done;
     while (!spent() && jobs_->take(done)) {
         if (done.job.generation != generation_) continue;
         pending_.erase(done.job.key);
         if (entries_.contains(done.job.key) || failed_.contains(done.job.sprite)) continue;
+        stats_.fromDisk += done.fromDisk;
         SurfacePtr solid = std::move(done.raster.solid);
         if (SDL_Texture* t = upload(SpriteName{done.job.sprite}, done.job.key, std::move(done.raster)); t && solid)
             solidsLater_.push_back({done.job.key, t, std::move(solid)});
     }
+    copySolids();
     if (!solidsLater_.empty()) deferred_ = true;  // frames go on being drawn until the copies are made
 }
 

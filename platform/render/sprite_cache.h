@@ -3,6 +3,7 @@
 // the least recently drawn textures go first, never one drawn in the current frame.
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class Runtime;
 
 struct SpriteCacheStats {
     long rasterised = 0;  // SVG rasterisations since the cache was made
+    long fromDisk = 0;    // of them, rasters read back from the disk cache instead
     long hits = 0;
     size_t bytes = 0;
     size_t textures = 0;
@@ -66,8 +68,9 @@ public:
     bool deferred() const { return deferred_; }
     // Rasterises on `workers` threads of its own (0: on the caller's, within the frame budget). A sprite
     // not rasterised yet is drawn from another raster of it already held (scaled), or not at all, until
-    // its raster is ready; finished rasters become textures at the start of a frame.
-    void setWorkers(int workers);
+    // its raster is ready; finished rasters become textures at the start of a frame. With `diskFolder`
+    // the workers keep their rasters there for later runs and read them back (raster_disk_cache.h).
+    void setWorkers(int workers, const std::filesystem::path& diskFolder = {});
     // Forgets every texture not drawn since `frame` (what an old scene left behind).
     void dropUnusedSince(long frame);
     // A raster not drawn for this many frames while another raster of the same sprite was drawn since is

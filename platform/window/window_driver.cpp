@@ -27,6 +27,7 @@
 #include "platform/window/pause_state.h"
 #include "platform/window/pointer_ids.h"
 #include "platform/window/renderer_choice.h"
+#include "platform/window/scene_hold.h"
 #include "platform/render/screen_signature.h"
 
 namespace cr {
@@ -154,13 +155,7 @@ struct WindowDriver::Impl {
     long sceneFirstFrame = 0;
     double sceneFirstAt = 0;
     bool sceneComplete = true;
-    // A scene that replaces one on screen: the old picture stays until the new one can be drawn whole
-    // (its new sprites rasterised and copied), at most kHoldSeconds.
-    const Scene* sceneDrawn = nullptr;
-    bool holding = false;
-    bool heldSceneDue = false;  // the held scene came in whole: the next frame draws it, whatever its signature
-    std::chrono::steady_clock::time_point holdUntil;
-    static constexpr double kHoldSeconds = 0.4;
+    SceneHold hold;  // when a new scene is drawn
     // CRATERRUN_FRAME_LOG set: every frame over 16.7 ms of work is logged with where its time went.
     const bool frameLog = std::getenv("CRATERRUN_FRAME_LOG") != nullptr;
     FrameTimings timingsBefore;
@@ -223,25 +218,16 @@ struct WindowDriver::Impl {
         stillFrames = now == lastDrawn ? stillFrames + 1 : 0;
         lastDrawn = now;
         Scene* active = runtime.activeScene();
-        if (active != sceneDrawn) {
-            // A level's first frames drawn from scaled stand-ins of the last scene's rasters cost the software
-            // renderer tens of milliseconds each; asking without drawing costs next to nothing.
-            holding = sceneDrawn != nullptr && active != nullptr;
-            holdUntil = t1 + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(kHoldSeconds));
-            sceneDrawn = active;
-        }
-        if (holding && !exposed && t1 < holdUntil) {
-            scene->prepare(active);
+        if (hold.asksOnly(active, exposed, t1)) {
+            scene->prepare(active, hold.uploadSeconds());
             if (frameLog) logSceneStart(false);
-            // Whole now: drawn next frame, so this one's copies and that one's drawing do not add up.
-            if (scene->lastFrameComplete()) holding = false, heldSceneDue = true;
-            ++framesSkipped;
-            return;
+            if (!hold.askedOnly(scene->lastFrameComplete(),
+                                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count())) {
+                ++framesSkipped;
+                return;
+            }
         }
-        if (holding) heldSceneDue = true;  // the time is up, or the window must be drawn now
-        holding = false;
-        if (!exposed && !heldSceneDue && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
+        if (!exposed && !hold.due() && stillFrames >= kSettleFrames && stillFrames % kRefreshFrames != 0) {
             ++framesSkipped;
             return;
         }
@@ -254,7 +240,7 @@ struct WindowDriver::Impl {
         renderSeconds = std::chrono::duration<double>(t2 - t1).count();
         presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
         exposed = false;
-        heldSceneDue = false;
+        hold.drawn();
         if (!scene->lastFrameComplete()) stillFrames = 0;  // sprites still to come: keep drawing
         if (frameLog) logSceneStart(true);
     }
@@ -493,13 +479,10 @@ std::unique_ptr<WindowDriver> WindowDriver::open(Runtime& runtime, const std::st
     impl->scene =
         std::make_unique<SceneRenderer>(impl->renderer, runtime, kSpriteBudget, kTextBudget, std::move(systemFonts));
     impl->scene->setRasterBudget(kRasterSecondsPerFrame);
-    impl->scene->setRasterWorkers(rasterWorkers());
+    // Rasters are kept for the next start: the first screen then comes without rasterising it again.
+    const std::filesystem::path& cache = runtime.config().cacheDir;
+    impl->scene->setRasterWorkers(rasterWorkers(), cache.empty() ? cache : cache / "rasters");
     impl->scene->setTextBudget(kTextSecondsPerFrame);
-    // The window's first present is its slowest (the X server maps the window and sets up the frame
-    // buffer): done now, before the first frame, with nothing on screen but black.
-    SDL_SetRenderDrawColor(impl->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(impl->renderer);
-    SDL_RenderPresent(impl->renderer);
     if (impl->frameLog) {
         char line[120];
         std::snprintf(line, sizeof line, "window: open in %.1f ms (clock %.4f s)", (monotonicSeconds() - openStart) * 1000,
@@ -528,7 +511,9 @@ bool WindowDriver::beginFrame(Runtime& runtime, double& unscaledDt) {
         if (impl_->frameLog && work > 1.0 / 60) impl_->logSlowFrame(work, cpu);
     }
     impl_->timingsBefore = runtime.timings();
-    unscaledDt = impl_->pacer.next(runtime.time().targetFrameRate);
+    // While the first scene comes in unseen, frames come faster, so each raster is copied soon after it is
+    // ready rather than at the next 60 Hz tick (they draw nothing, and the game goes by their real time).
+    unscaledDt = impl_->pacer.next(impl_->hold.frameRate(runtime.time().targetFrameRate));
     impl_->workStart = std::chrono::steady_clock::now();
     impl_->workCpuStart = threadCpuSeconds();
     if (impl_->frameLog) impl_->kernelStart = threadKernelShare();

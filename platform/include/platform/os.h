@@ -24,6 +24,10 @@ std::vector<std::filesystem::path> findAssetFolders(const std::filesystem::path&
 // Where progress is kept: $XDG_DATA_HOME/craterrun, else ~/.local/share/craterrun, else ./.craterrun.
 std::filesystem::path defaultDataDir();
 
+// Where what can be made again is kept between runs: $XDG_CACHE_HOME/craterrun, else ~/.cache/craterrun;
+// empty (nothing kept) when neither is set.
+std::filesystem::path defaultCacheDir();
+
 // The device's language as "ll_CC" from LC_ALL, LC_MESSAGES or LANG ("ru_RU.UTF-8" gives "ru_RU");
 // "en_US" when none is set.
 std::string systemLanguageFromEnvironment();

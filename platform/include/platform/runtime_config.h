@@ -17,6 +17,8 @@ struct RuntimeConfig {
     std::filesystem::path assetDir = CRATERRUN_ASSET_DIR;
     std::filesystem::path generatedAssetDir = CRATERRUN_GENERATED_ASSET_DIR;  // build-time assets (sounds)
     std::filesystem::path dataDir;  // prefs.json lives here
+    // What may be made again is kept here between runs (the window's sprite rasters); empty: nothing is.
+    std::filesystem::path cacheDir;
     bool headless = true;
     uint64_t seed = 0;
     std::string systemLanguage;  // empty: read from the environment
