@@ -37,7 +37,7 @@ const std::string kTile =
 const cr::RasterSize kSize{40, 30};
 
 // Where the header keeps its fields (the layout raster_disk_cache.cpp writes).
-constexpr size_t kVersionAt = 8, kSvgHashAt = 16, kAskedWidthAt = 32, kFormatAt = 40, kWidthAt = 44;
+constexpr size_t kVersionAt = 8, kSvgHashAt = 16, kAskedWidthAt = 32, kFormatAt = 40, kWidthAt = 44, kStretchedAt = 52;
 constexpr size_t kPixelsAt = 56;
 
 void put32(std::string& bytes, size_t at, uint32_t v) {
@@ -108,6 +108,11 @@ TEST_F(RasterDiskCacheTest, KeepsTheFinishedPictureAsItIsWithAndWithoutAlpha) {
     std::string note;
     EXPECT_FALSE(cache.load(kDisc, {41, 30}, note));
     EXPECT_TRUE(note.empty()) << note;
+    // A raster stretched to a size is another picture than the plain one of that size.
+    const cr::RasterSize stretched{kSize.w, kSize.h, true};
+    EXPECT_NE(cache.fileFor(kDisc, stretched), cache.fileFor(kDisc, kSize));
+    EXPECT_FALSE(cache.load(kDisc, stretched, note));
+    EXPECT_TRUE(note.empty()) << note;
 }
 
 // Each broken, foreign or stale file is refused with one line naming it; the sprite's next raster replaces it.
@@ -129,6 +134,7 @@ TEST_F(RasterDiskCacheTest, ABrokenOrForeignFileIsReportedAndIgnoredAndThenRepla
         {"another version", [](std::string& b) { put32(b, kVersionAt, 99); }, "another version", true},
         {"another picture's", [](std::string& b) { b[kSvgHashAt] ^= 1; }, "another picture", true},
         {"another size", [](std::string& b) { put32(b, kAskedWidthAt, 41); }, "another picture", true},
+        {"stretched to its size", [](std::string& b) { put32(b, kStretchedAt, 1); }, "another picture", true},
         {"a huge picture", [](std::string& b) { put32(b, kWidthAt, 1u << 30); }, "size or pixel format", true},
         {"no width", [](std::string& b) { put32(b, kWidthAt, 0); }, "size or pixel format", true},
         {"an unknown pixel format", [](std::string& b) { put32(b, kFormatAt, 0x12345678); }, "size or pixel format", true},

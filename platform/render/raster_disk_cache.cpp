@@ -22,7 +22,7 @@ namespace {
 // (4 bytes a pixel, no padding), then a checksum of everything before it.
 constexpr char kMagic[8] = {'C', 'R', 'R', 'A', 'S', 'T', 'E', 'R'};
 // Raised whenever the game's own rasterising (raster_jobs.cpp: the bands) would give other pixels.
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // raised whenever rasters are made differently
 constexpr size_t kHeaderBytes = 56;
 constexpr size_t kChecksumBytes = 8;
 
@@ -81,8 +81,9 @@ RasterDiskCache::RasterDiskCache(std::filesystem::path folder, size_t budgetByte
 
 std::filesystem::path RasterDiskCache::fileFor(std::string_view svg, RasterSize size) const {
     char name[64];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster",
-                  static_cast<unsigned long long>(hash64(svg.data(), svg.size())), size.w, size.h);
+    std::snprintf(name, sizeof name, "%016llx-%dx%d%s.raster",
+                  static_cast<unsigned long long>(hash64(svg.data(), svg.size())), size.w, size.h,
+                  size.stretched ? "s" : "");
     return folder_ / name;
 }
 
@@ -103,7 +104,7 @@ std::string RasterDiskCache::encode(std::string_view svg, RasterSize size, const
     put32(out, format);
     put32(out, w);
     put32(out, h);
-    put32(out, 0);
+    put32(out, size.stretched ? 1 : 0);
     for (uint32_t y = 0; y < h; ++y)
         out.append(static_cast<const char*>(picture.pixels) + static_cast<size_t>(y) * static_cast<size_t>(picture.pitch),
                    rowBytes);
@@ -139,7 +140,8 @@ SurfacePtr RasterDiskCache::load(std::string_view svg, RasterSize size, std::str
     if (get32(bytes, 8) != kVersion || get32(bytes, 12) != rasteriserVersion())
         return refuse("it was made by another version of the game or its SVG loader");
     if (get64(bytes, 16) != hash64(svg.data(), svg.size()) || get64(bytes, 24) != svg.size() ||
-        get32(bytes, 32) != static_cast<uint32_t>(size.w) || get32(bytes, 36) != static_cast<uint32_t>(size.h))
+        get32(bytes, 32) != static_cast<uint32_t>(size.w) || get32(bytes, 36) != static_cast<uint32_t>(size.h) ||
+        get32(bytes, 52) != (size.stretched ? 1u : 0u))
         return refuse("it holds another picture");
     const uint32_t format = get32(bytes, 40), w = get32(bytes, 44), h = get32(bytes, 48);
     if (!keptFormat(format) || !fits(w, h, size)) return refuse("its picture has a size or pixel format it cannot have");
