@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, but only those that are missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libbox2d-dev libsdl2-dev libsdl2-image-dev
-          libsdl2-ttf-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
+          libsdl2-ttf-dev libsdl2-mixer-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core
           libgtest-dev libbenchmark-dev xvfb xauth
           clang libclang-rt-14-dev)  # clang and its libFuzzer runtime: scripts/fuzz.sh
 missing=()

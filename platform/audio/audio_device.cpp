@@ -1,6 +1,7 @@
 #include "platform/audio/audio_device.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 namespace cr {
 
@@ -9,7 +10,7 @@ constexpr int kWantedRate = 48000;
 constexpr int kBlockFrames = 1024;  // about 21 ms per block at 48 kHz
 constexpr size_t kMaxVoices = 64;
 
-void SDLCALL mixBlock(void* device, Uint8* stream, int bytes) {
+void SDLCALL mixHook(void* device, Uint8* stream, int bytes) {
     static_cast<AudioDevice*>(device)->renderBlock(reinterpret_cast<float*>(stream),
                                                    bytes / static_cast<int>(2 * sizeof(float)));
 }
@@ -20,39 +21,34 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    std::unique_ptr<AudioDevice> device(new AudioDevice());
     // Float stereo is fixed (SDL converts if the hardware wants something else); the rate may differ.
-    SDL_AudioSpec wanted{}, got{};
-    wanted.freq = kWantedRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = 2;
-    wanted.samples = kBlockFrames;
-    wanted.callback = &mixBlock;
-    wanted.userdata = device.get();
-    device->device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device->device_ == 0) {
-        error = SDL_GetError();
+    if (Mix_OpenAudioDevice(kWantedRate, AUDIO_F32SYS, 2, kBlockFrames, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) !=
+        0) {
+        error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    if (got.format != AUDIO_F32SYS || got.channels != 2 || got.freq <= 0) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_F32SYS || channels != 2 || rate <= 0) {
         error = "the device did not accept float stereo output";
-        return nullptr;  // closed by its destructor
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
     }
-    // The device opens paused: the mixer exists before the first block is asked for.
-    device->mixer_ = std::make_unique<SoftwareMixer>(got.freq, kMaxVoices);
-    SDL_PauseAudioDevice(device->device_, 0);
+    std::unique_ptr<AudioDevice> device(new AudioDevice(rate));
+    Mix_HookMusic(&mixHook, device.get());
     return device;
 }
 
-AudioDevice::AudioDevice() {
+AudioDevice::AudioDevice(int sampleRate) : mixer_(sampleRate, kMaxVoices) {
     pending_.reserve(kMaxVoices);
     current_.reserve(kMaxVoices);
 }
 
 AudioDevice::~AudioDevice() {
-    if (device_ == 0) return;
-    SDL_CloseAudioDevice(device_);  // waits for the audio thread: no block is mixed afterwards
+    Mix_HookMusic(nullptr, nullptr);  // SDL_mixer locks the device for this: no callback runs afterwards
+    Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -72,8 +68,8 @@ void AudioDevice::renderBlock(float* stereo, int frames) {
             taken = true;
         }
     }
-    if (taken) mixer_->update(current_);
-    mixer_->render(stereo, frames);
+    if (taken) mixer_.update(current_);
+    mixer_.render(stereo, frames);
 }
 
 }  // namespace cr

@@ -1,7 +1,6 @@
 #pragma once
-// The sound device, opened through SDL's own audio: SDL's audio thread calls our software mixer for each
-// block; the game thread hands over the wanted voices once per frame. (A mixing library would only add its
-// decoders' dozen shared libraries to every start: the game mixes itself.)
+// The sound device, opened through SDL_mixer. SDL_mixer runs the device and calls our software mixer from
+// its audio thread (as its music hook); the game thread hands over the wanted voices once per frame.
 // The hand-over swaps whole lists under a mutex that the audio thread only ever try-locks, so the audio
 // thread never waits on the game and never allocates.
 #include <memory>
@@ -23,19 +22,18 @@ public:
 
     // Game thread: the voices that should sound now. `voices` comes back holding an old list to refill.
     void publish(std::vector<VoiceParams>& voices);
-    int sampleRate() const { return mixer_->outputRate(); }
+    int sampleRate() const { return mixer_.outputRate(); }
     // Audio thread: takes the latest hand-over if it can without waiting, then mixes one block.
     void renderBlock(float* stereo, int frames);
 
 private:
-    AudioDevice();
+    explicit AudioDevice(int sampleRate);
 
     std::mutex handOver_;
     std::vector<VoiceParams> pending_;  // guarded by handOver_
     bool fresh_ = false;                // guarded by handOver_
     std::vector<VoiceParams> current_;  // audio thread only
-    std::unique_ptr<SoftwareMixer> mixer_;  // audio thread only, once the device plays
-    unsigned device_ = 0;                    // SDL's id of the open device
+    SoftwareMixer mixer_;               // audio thread only
 };
 
 }  // namespace cr
