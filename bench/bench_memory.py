@@ -9,17 +9,11 @@ Usage: bench/bench_memory.py [--display :87] [--runs 3] [--dwell 2] [--settle 6]
        [--level level_1_1]
 Needs Xvfb.
 """
-import argparse, os, shutil, signal, statistics, subprocess, tempfile, time
+import argparse, os, shutil, statistics, subprocess, tempfile, time
+
+from bench_display import open_display, rss_mib, stop
 
 FPS = 60  # script lines are numbered in frames; the window runs at 60 a second
-
-
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def run(argv, env, seconds, marks=()):
@@ -34,12 +28,7 @@ def run(argv, env, seconds, marks=()):
                 raise SystemExit(f"the game ended early (status {p.returncode}): {' '.join(argv)}")
             readings.append(rss_mib(p.pid))
     finally:
-        os.killpg(p.pid, signal.SIGTERM)
-        try:
-            p.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(p.pid, signal.SIGKILL)
-            p.wait()
+        stop(p)
     return readings
 
 
@@ -56,13 +45,7 @@ def main():
     scenes = sorted(f[:-5] for f in os.listdir(os.path.join(here, "..", "assets", "scenes")) if f.endswith(".json"))
     tour = ["Main"] + [s for s in scenes if s not in ("Main", a.level)] + ["Main", a.level]
 
-    xvfb = None
-    running = shutil.which("xdpyinfo") and subprocess.run(["xdpyinfo", "-display", a.display],
-                                                          capture_output=True).returncode == 0
-    if not running:
-        xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+    xvfb = open_display(a.display)
     work = tempfile.mkdtemp(prefix="craterrun_bench_memory_")
     env = dict(os.environ, DISPLAY=a.display, SDL_AUDIODRIVER="none", HOME=work)
     game = os.path.abspath(a.game)

@@ -16,7 +16,9 @@ Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--game b
        [--renderer auto|software|accelerated]
 Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
 """
-import argparse, ctypes, ctypes.util, os, re, shutil, signal, statistics, subprocess, sys, tempfile, time, zlib
+import argparse, ctypes, ctypes.util, os, re, shutil, statistics, subprocess, sys, tempfile, time, zlib
+
+from bench_display import open_display, rss_mib, stop
 
 XMOTO = "/usr/games/xmoto"
 XMOTO_LEVEL = "_iL00_"
@@ -130,14 +132,6 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime + stime, all threads
 
 
-def rss_mib(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
 def measure(screen, argv, env, seconds, key=None, settle=3.0):
     """Starts argv; returns (first changed frame s, settled frame s, cpu %, rss MiB, output)."""
     before = screen.grab()
@@ -160,12 +154,7 @@ def measure(screen, argv, env, seconds, key=None, settle=3.0):
     rss = rss_mib(p.pid)
     if key:
         subprocess.run(["xdotool", "keyup", key], env=env)
-    os.killpg(p.pid, signal.SIGTERM)
-    try:
-        p.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        os.killpg(p.pid, signal.SIGKILL)
-        p.wait()
+    stop(p)
     out.seek(0)
     text = out.read().decode(errors="replace")
     return first, settled, 100.0 * (c1 - c0) / TICK / (t1 - t0), rss, text, start
@@ -204,13 +193,7 @@ def main():
     ap.add_argument("--game", default=os.path.join(os.path.dirname(__file__), "..", "build", "craterrun"))
     ap.add_argument("--renderer", default="")
     a = ap.parse_args()
-    xvfb = None
-    running = shutil.which("xdpyinfo") and subprocess.run(["xdpyinfo", "-display", a.display],
-                                                          capture_output=True).returncode == 0
-    if not running:
-        xvfb = subprocess.Popen(["Xvfb", a.display, "-screen", "0", "1280x720x24"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
+    xvfb = open_display(a.display)
     screen = Screen(a.display)
     work = tempfile.mkdtemp(prefix="craterrun_bench_window_")
     env = dict(os.environ, DISPLAY=a.display, SDL_AUDIODRIVER="none", HOME=work)
