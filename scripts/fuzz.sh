@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of files with libFuzzer (clang): the preferences file, the record text, scene and
-# template files, language files, animation files and runner scripts. Each harness starts from the shipped
+# template files, language files, animation files, runner scripts, run recordings and kept raster files. Each harness starts from the shipped
 # files and runs for a fixed time; the executions and crashes of each are printed at the end.
 #
 #   scripts/fuzz.sh [--seconds N] [--jobs N] [READER...]
 #     --seconds N   time per reader (default 60; CI uses the default, long runs say --seconds 3600)
 #     --jobs N      parallel fuzzing processes per reader (default 1)
 #     --parallel    fuzz all readers at the same time (one process each) instead of one after the other
-#     READER        prefs_file record_text scene_file language_file animation_file runner_script (default: all)
+#     READER        prefs_file record_text scene_file language_file animation_file runner_script run_recording
+#                   raster_file (default: all)
 # Builds into build-fuzz/. Corpora grow in build-fuzz/corpus/READER, crash inputs land in build-fuzz/crashes/READER.
 # Exit status 1 when any reader crashed.
 set -euo pipefail
@@ -22,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) readers+=("$1"); shift ;;
   esac
 done
-[ ${#readers[@]} -eq 0 ] && readers=(prefs_file record_text scene_file language_file animation_file runner_script run_recording)
+[ ${#readers[@]} -eq 0 ] && readers=(prefs_file record_text scene_file language_file animation_file runner_script run_recording raster_file)
 
 command -v clang++ >/dev/null || { echo "fuzz: clang++ is missing (scripts/install-deps.sh installs it)"; exit 2; }
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCRATERRUN_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -41,6 +42,7 @@ seed() {
       done ;;
     language_file) cp assets/Languages/*.json "$dir"/ ;;
     animation_file) cp assets/animations/*.json "$dir"/ ;;
+    raster_file) printf '\0\0\0' > "$dir/unchanged" ;;  # the harness changes a good file it makes itself
   esac
 }
 
