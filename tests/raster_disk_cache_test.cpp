@@ -19,6 +19,7 @@
 #include "platform/render/raster_disk_cache.h"
 #include "platform/render/raster_jobs.h"
 #include "platform/scene.h"
+#include "support/demo_drawn_at_once.h"
 #include "support/test_assets.h"
 #include "support/test_runtime.h"
 
@@ -213,51 +214,37 @@ TEST_F(RasterDiskCacheTest, ATemporaryFileLeftByAStoppedRunGoesOnceItIsAnHourOld
 }
 
 // The Demo scene drawn by renderers as the window makes them, one after another on one cache folder.
-class RasterDiskCacheRun : public ::testing::Test {
+class RasterDiskCacheRun : public crtest::DemoDrawnAtOnce {
 protected:
-    void SetUp() override {
-        auto config = crtest::testConfig(dir_.path() / "data");
-        config.assetDir = crtest::assetsWithTestScenes(dir_.path());
-        runtime_ = crtest::makeRuntime(config);
-        ASSERT_TRUE(runtime_->loadScene("Demo")) << runtime_->log().lines().back();
-        runtime_->frame(1.0 / 60);
-        cr::OffscreenRenderer atOnce(*runtime_, 1280, 720);
-        atOnce.render(runtime_->activeScene());
-        ASSERT_TRUE(atOnce.lastFrameComplete());
-        reference_ = atOnce.picture();
-    }
-
     struct Start {
         cr::Picture picture;
         long rasters = 0, fromDisk = 0;
     };
     // A start: asks until every raster has come, then draws.
     Start start() {
-        cr::OffscreenRenderer shown(*runtime_, 1280, 720);
+        cr::OffscreenRenderer shown(*runtime, 1280, 720);
         shown.setRasterWorkers(2, folder());
         for (int frames = 0; frames < 5000; ++frames) {
-            shown.prepare(runtime_->activeScene());
+            shown.prepare(runtime->activeScene());
             if (shown.lastFrameComplete()) break;
             SDL_Delay(1);
         }
-        shown.render(runtime_->activeScene());
+        shown.render(runtime->activeScene());
         EXPECT_TRUE(shown.lastFrameComplete());
         return {shown.picture(), shown.rasterisations(), shown.rastersFromDisk()};
     }
     fs::path folder() const { return dir_.path() / "cache" / "rasters"; }
     long logged(const std::string& part) const {
-        const auto& lines = runtime_->log().lines();
+        const auto& lines = runtime->log().lines();
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
 
-    crtest::TempDir dir_;
-    std::unique_ptr<cr::Runtime> runtime_;
-    cr::Picture reference_;
+    std::vector<uint8_t> reference() const { return atOnce->picture().rgba; }
 };
 
 TEST_F(RasterDiskCacheRun, TheSecondStartDrawsTheSamePictureFromKeptRasters) {
     const Start first = start();
-    EXPECT_TRUE(first.picture.rgba == reference_.rgba) << "the first start differs from the picture drawn at once";
+    EXPECT_TRUE(first.picture.rgba == reference()) << "the first start differs from the picture drawn at once";
     EXPECT_GT(first.rasters, 3);
     EXPECT_EQ(first.fromDisk, 0);
     long files = 0;
@@ -265,7 +252,7 @@ TEST_F(RasterDiskCacheRun, TheSecondStartDrawsTheSamePictureFromKeptRasters) {
     EXPECT_EQ(files, first.rasters);
 
     const Start second = start();
-    EXPECT_TRUE(second.picture.rgba == reference_.rgba) << "the second start differs from the picture drawn at once";
+    EXPECT_TRUE(second.picture.rgba == reference()) << "the second start differs from the picture drawn at once";
     EXPECT_EQ(second.fromDisk, second.rasters) << "a sprite was rasterised again";
     EXPECT_EQ(logged("raster cache:"), 0);
 }
@@ -281,12 +268,12 @@ TEST_F(RasterDiskCacheRun, ABrokenKeptFileIsLoggedOnceAndTheSpriteRasterisedAgai
     crtest::writeFile(victim, bytes);
 
     const Start second = start();
-    EXPECT_TRUE(second.picture.rgba == reference_.rgba);
+    EXPECT_TRUE(second.picture.rgba == reference());
     EXPECT_EQ(second.fromDisk, second.rasters - 1);
     EXPECT_EQ(logged("raster cache: " + victim.string() + " is ignored"), 1);
     const Start third = start();  // the broken file was replaced
     EXPECT_EQ(third.fromDisk, third.rasters);
-    EXPECT_TRUE(third.picture.rgba == reference_.rgba);
+    EXPECT_TRUE(third.picture.rgba == reference());
 }
 
 }  // namespace

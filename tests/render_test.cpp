@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
+#include "support/demo_drawn_at_once.h"
 #include "support/run_binary.h"
 #include "support/test_assets.h"
 #include "support/test_runtime.h"
@@ -121,28 +122,8 @@ TEST_F(DemoShot, LabelsShowTheirTextColourWhereTheLayoutPutsThem) {
     }
 }
 
-// The Demo scene loaded and drawn whole in one frame, with no budget: the picture the spread-out ways of
-// drawing it must end in.
-class DemoDrawnAtOnce : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto config = crtest::testConfig(dir_.path() / "data");
-        config.assetDir = crtest::assetsWithTestScenes(dir_.path());
-        runtime = crtest::makeRuntime(config);
-        ASSERT_TRUE(runtime->loadScene("Demo")) << runtime->log().lines().back();
-        runtime->frame(1.0 / 60);
-        atOnce = std::make_unique<cr::OffscreenRenderer>(*runtime, 1280, 720);
-        ASSERT_TRUE(atOnce->ok());
-        atOnce->render(runtime->activeScene());
-        ASSERT_TRUE(atOnce->lastFrameComplete());
-    }
-
-    crtest::TempDir dir_;
-    std::unique_ptr<cr::Runtime> runtime;
-    std::unique_ptr<cr::OffscreenRenderer> atOnce;
-};
-class TextBudget : public DemoDrawnAtOnce {};
-class PreparedScene : public DemoDrawnAtOnce {};
+class TextBudget : public crtest::DemoDrawnAtOnce {};
+class PreparedScene : public crtest::DemoDrawnAtOnce {};
 
 // A screen full of new text lines within a tiny per-frame budget: each frame renders one more line and
 // says it is not complete; once every line has come the picture is the one drawn with no budget at all.
