@@ -251,7 +251,7 @@ void SpriteCache::collect(double uploadSeconds) {
         if (entries_.contains(done.job.key) || failed_.contains(done.job.sprite)) continue;
         stats_.fromDisk += done.fromDisk;
         SurfacePtr solid = std::move(done.raster.solid);
-        if (SDL_Texture* t = upload(SpriteName{done.job.sprite}, done.job.key, std::move(done.raster)); t && solid)
+        if (SDL_Texture* t = upload(SpriteName{done.job.sprite}, done.job.key, done.job.size, std::move(done.raster)); t && solid)
             solidsLater_.push_back({done.job.key, t, std::move(solid)});
     }
     copySolids();
@@ -262,10 +262,10 @@ SDL_Texture* SpriteCache::add(const SpriteName& sprite, const std::string& key, 
     const auto start = std::chrono::steady_clock::now();
     SurfaceRaster raster = rasteriseSurface(svgLibrary(runtime_).get(sprite).text, size);
     rasterSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return upload(sprite, key, std::move(raster));
+    return upload(sprite, key, size, std::move(raster));
 }
 
-SDL_Texture* SpriteCache::upload(const SpriteName& sprite, const std::string& key, SurfaceRaster raster) {
+SDL_Texture* SpriteCache::upload(const SpriteName& sprite, const std::string& key, RasterSize size, SurfaceRaster raster) {
     SDL_Texture* texture = raster.surface ? rasterise(std::move(raster)) : nullptr;
     if (!texture) {
         failed_.insert(sprite.name);
@@ -275,7 +275,7 @@ SDL_Texture* SpriteCache::upload(const SpriteName& sprite, const std::string& ke
     }
     int w = 0, h = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-    rows_[texture].stretched = !key.empty() && key.back() == 's';  // keyOf marks a stretched size so
+    rows_[texture].stretched = size.stretched;
     ages_.push_front(key);
     Entry entry{texture, static_cast<size_t>(w) * static_cast<size_t>(h) * 4, frame_, ages_.begin()};
     if (const SpriteRows* r = rows(texture); r && r->solid)

@@ -89,7 +89,7 @@ private:
     SDL_Texture* find(const std::string& key);
     SDL_Texture* add(const SpriteName& sprite, const std::string& key, RasterSize size);
     SDL_Texture* rasterise(SurfaceRaster raster);  // its textures
-    SDL_Texture* upload(const SpriteName& sprite, const std::string& key, SurfaceRaster raster);
+    SDL_Texture* upload(const SpriteName& sprite, const std::string& key, RasterSize size, SurfaceRaster raster);
     // With workers: asks for a raster and draws a stand-in meanwhile.
     SDL_Texture* later(const SpriteName& sprite, const std::string& key, RasterSize size);
     void collect(double uploadSeconds);
