@@ -6,7 +6,8 @@
 // actors do, each actor's bodies are off until the car is within 20 m, and off again once the car is 10 m
 // past; an actor the car reaches moves to a layer the car ignores, as struck debris does.
 //
-// The two sides alternate which goes first from run to run; the ratio is the median of each run's pair.
+// The two sides are stepped in the same run, in turns of 50 steps timed by the thread's CPU clock; the ratio
+// is the median of each run's pair.
 // Usage: bench_physics [--steps N] [--runs R] [--only ours|raw]
 //   ours: our layer's work per step (true poses back, field and move checks, the Box2D step, breaks, pose
 //   write-back, contact reports, display interpolation); "whole fixed step" adds the runtime's
@@ -16,10 +17,10 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +44,7 @@ namespace {
 
 using Json = nlohmann::json;
 constexpr float kDt = 0.02f;
+constexpr int kChunkSteps = 50;  // steps each side takes in its turn
 constexpr float kLevelLength = 1500;
 constexpr float kAhead = 20, kBehind = 10, kStruck = 2.5f;  // struck: just before the car's nose reaches it
 constexpr float kWheelSpeed = -1080;  // deg/s: clockwise, forward
@@ -438,8 +440,11 @@ __attribute__((noinline)) void stepRaw(Raw& w, int steps) {
 
 // ---------------------------------------------------------------- the run
 
-double microsPerStep(std::chrono::steady_clock::time_point t0, int steps) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / steps;
+// The thread's own CPU time: a run that is preempted on a loaded machine does not count the time it waited.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 double median(std::vector<double> v) {
@@ -480,44 +485,51 @@ int main(int argc, char** argv) {
     std::vector<double> ours, whole, raw;
     float oursCarX = 0, rawCarX = 0;
     std::vector<double> ratios;
+    const bool withRaw = only.empty() || only == "raw", withOurs = only.empty() || only == "ours";
     for (int r = 0; r < runs; ++r) {
-        // The two sides take turns going first, so neither always meets a cold (or a warm) cache.
-        auto rawSide = [&] {
-            if (!only.empty() && only != "raw") return;
-            Raw w(layers);
-            const auto t0 = std::chrono::steady_clock::now();
-            stepRaw(w, steps);
-            raw.push_back(microsPerStep(t0, steps));
-            rawCarX = w.car->GetPosition().x;
+        // The sides live side by side and take turns a chunk of steps at a time, each chunk timed by the
+        // thread's CPU clock: a change in the machine's load or clock speed falls on both sides alike.
+        std::unique_ptr<Raw> rawWorld = withRaw ? std::make_unique<Raw>(layers) : nullptr;
+        std::unique_ptr<Ours> oursWorld = withOurs ? std::make_unique<Ours>(assets) : nullptr;
+        std::unique_ptr<Ours> wholeWorld = only.empty() ? std::make_unique<Ours>(assets) : nullptr;
+        double rawSeconds = 0, oursSeconds = 0, wholeSeconds = 0;
+        auto timed = [](double& total, auto&& step) {
+            const double t0 = threadSeconds();
+            step();
+            total += threadSeconds() - t0;
         };
-        auto oursSide = [&] {
-            if (!only.empty() && only != "ours") return;
-            Ours w(assets);
-            const auto t0 = std::chrono::steady_clock::now();
-            stepOurs(w, steps);
-            ours.push_back(microsPerStep(t0, steps));
-            oursCarX = w.car->position().x;
-        };
-        if (r % 2) {
-            oursSide();
-            rawSide();
-        } else {
-            rawSide();
-            oursSide();
+        for (int done = 0, chunk = 0; done < steps; ++chunk) {
+            const int n = std::min(kChunkSteps, steps - done);
+            auto rawChunk = [&] { if (rawWorld) timed(rawSeconds, [&] { stepRaw(*rawWorld, n); }); };
+            auto oursChunk = [&] { if (oursWorld) timed(oursSeconds, [&] { stepOurs(*oursWorld, n); }); };
+            // Neither side always meets the cache the other left behind.
+            if ((chunk + r) % 2) {
+                oursChunk();
+                rawChunk();
+            } else {
+                rawChunk();
+                oursChunk();
+            }
+            if (wholeWorld) timed(wholeSeconds, [&] { stepOursWhole(*wholeWorld, n); });
+            done += n;
         }
-        if (only.empty()) {
-            ratios.push_back(ours.back() / raw.back());
-            Ours w(assets);
-            const auto t0 = std::chrono::steady_clock::now();
-            stepOursWhole(w, steps);
-            whole.push_back(microsPerStep(t0, steps));
+        const double perStep = 1e6 / steps;
+        if (rawWorld) {
+            raw.push_back(rawSeconds * perStep);
+            rawCarX = rawWorld->car->GetPosition().x;
         }
+        if (oursWorld) {
+            ours.push_back(oursSeconds * perStep);
+            oursCarX = oursWorld->car->position().x;
+        }
+        if (wholeWorld) whole.push_back(wholeSeconds * perStep);
+        if (rawWorld && oursWorld) ratios.push_back(oursSeconds / rawSeconds);
     }
     const auto list = placements();
     int bodies = 3;
     for (auto& p : list) bodies += static_cast<int>(blueprint(p.kind).parts.size());
     std::printf("level: %.0f m of chain terrain, %zu actors (60 crates, 40 ragdolls, 20 barrels), %d bodies; "
-                "%d steps of %.0f ms, median of %d runs\n",
+                "%d steps of %.0f ms, median of %d runs, thread CPU time\n",
                 kLevelLength, list.size(), bodies, steps, kDt * 1000, runs);
     if (!raw.empty()) std::printf("raw Box2D        %8.1f us/step   (car reached x = %.0f m)\n", median(raw), rawCarX);
     if (!ours.empty()) std::printf("our layer        %8.1f us/step   (car reached x = %.0f m)\n", median(ours), oursCarX);

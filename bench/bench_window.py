@@ -5,14 +5,17 @@ For each program, in an order that alternates from run to run: the time from sta
 with something drawn (a window still all black does not count), to a fully drawn main
 menu (the first screen grab equal to the settled picture), the CPU used over --seconds with the menu at
 rest, and the resident memory; then the same for a level with the forward key held, and the time to its
-first drawn frame. Sound is off on both sides (X-Moto --nosound; the game finds no audio driver). Prints
-each run, then the median with its spread, and Crater Run ÷ X-Moto.
+first drawn frame. Then --starts more rounds that time only the starts, which wander most. CPU is every
+thread's scheduler time in the window, not clock ticks. Sound is off on both sides (X-Moto --nosound; the game
+finds no audio driver). Prints each run, then the median with its spread, and Crater Run ÷ X-Moto: as the
+ratio of the medians, as the median of each run's own pair with its spread, and that median for the odd and
+the even runs apart, which shows how far a second run of the bench may move it.
 
 The game keeps its sprite rasters in the user's cache folder (HOME is a fresh folder of this script's):
 its first start fills it and is not counted, as X-Moto's first start is not; "cold" is the menu started
 with an empty cache folder each run, beside X-Moto's menu of the same run.
 
-Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--game build/craterrun]
+Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--starts 8] [--game build/craterrun]
        [--renderer auto|software|accelerated]
 Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
 """
@@ -22,7 +25,6 @@ from bench_display import open_display, rss_mib, stop
 
 XMOTO = "/usr/games/xmoto"
 XMOTO_LEVEL = "_iL00_"
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 class XImage(ctypes.Structure):
@@ -126,38 +128,68 @@ class Screen:
         return h
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime, all threads
+def thread_cpu_ns(pid):
+    """Each live thread's time on a CPU so far, in nanoseconds (the scheduler's own count, not clock ticks)."""
+    times = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return times
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                times[tid] = int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass  # the thread ended between the listing and the read
+    return times
+
+
+def cpu_share(pid, seconds):
+    """The program's CPU use over the next `seconds`, in % of one core: every thread's scheduler time, read
+    each 50 ms so a thread that ends within the window keeps what it used until its last reading. At 100 clock
+    ticks a second, a program using 2 % of a core for 5 s is ten ticks: one tick would be a tenth of it."""
+    first = thread_cpu_ns(pid)
+    last = dict(first)
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < seconds:
+        time.sleep(0.05)
+        last.update(thread_cpu_ns(pid))
+    elapsed = time.monotonic() - t0
+    used = sum(ns - first.get(tid, 0) for tid, ns in last.items())
+    return 100.0 * used / 1e9 / elapsed
 
 
 def measure(screen, argv, env, seconds, key=None, settle=3.0):
-    """Starts argv; returns (first changed frame s, settled frame s, cpu %, rss MiB, output)."""
+    """Starts argv; returns (first changed frame s, settled frame s, CPU s used by then, cpu %, rss MiB, output,
+    start). With seconds 0 only the start is timed (cpu and rss are nan). The CPU time to the settled picture
+    moves less with the machine's load than the wall time: waiting for a core is not in it."""
     before = screen.grab()
     out = tempfile.TemporaryFile()
     start = time.monotonic()  # the clock the game's frame log prints (CLOCK_MONOTONIC)
     p = subprocess.Popen(argv, env=env, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
     grabs = []
+    used = {}  # each thread's CPU time at its last reading: a thread that ends keeps what it used
     while time.monotonic() - start < settle:
-        grabs.append((time.monotonic() - start, screen.grab()))
+        now = time.monotonic() - start
+        used.update(thread_cpu_ns(p.pid))
+        grabs.append((now, screen.grab(), sum(used.values()) / 1e9))
         time.sleep(0.003)
     final = grabs[-1][1]
     # A window cleared to black before anything is drawn is not a drawn frame.
-    first = next((t for t, h in grabs if h != before and h != screen.black), float("nan"))
-    settled = next((t for t, h in grabs if h == final), float("nan"))
-    if key:
-        subprocess.run(["xdotool", "keydown", key], env=env)
-    t0, c0 = time.monotonic(), cpu_ticks(p.pid)
-    time.sleep(seconds)
-    c1, t1 = cpu_ticks(p.pid), time.monotonic()
-    rss = rss_mib(p.pid)
-    if key:
-        subprocess.run(["xdotool", "keyup", key], env=env)
+    first = next((t for t, h, _ in grabs if h != before and h != screen.black), float("nan"))
+    settled, settled_cpu = next(((t, c) for t, h, c in grabs if h == final), (float("nan"), float("nan")))
+    cpu = rss = float("nan")
+    if seconds > 0:
+        if key:
+            subprocess.run(["xdotool", "keydown", key], env=env)
+        cpu = cpu_share(p.pid, seconds)
+        rss = rss_mib(p.pid)
+        if key:
+            subprocess.run(["xdotool", "keyup", key], env=env)
     stop(p)
     out.seek(0)
     text = out.read().decode(errors="replace")
-    return first, settled, 100.0 * (c1 - c0) / TICK / (t1 - t0), rss, text, start
+    return first, settled, settled_cpu, cpu, rss, text, start
 
 
 def game_log(text, start):
@@ -178,6 +210,11 @@ def game_log(text, start):
     return own if "slow" in own else None
 
 
+def median_or_nan(values):
+    values = [v for v in values if v == v]
+    return statistics.median(values) if values else float("nan")
+
+
 def summary(values):
     values = [v for v in values if v == v]
     if not values:
@@ -192,6 +229,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--game", default=os.path.join(os.path.dirname(__file__), "..", "build", "craterrun"))
     ap.add_argument("--renderer", default="")
+    ap.add_argument("--starts", type=int, default=8, help="starts timed beyond --runs, without the CPU window")
     a = ap.parse_args()
     xvfb = open_display(a.display)
     screen = Screen(a.display)
@@ -222,42 +260,54 @@ def main():
     figures = {}
     # Wall times on a shared machine follow its load: printed so a run's spread can be read against it.
     load_before = os.getloadavg()
-    for r in range(a.runs):
-        for case, game_argv, game_key, peer_argv, peer_key in cases:
-            sides = [("Crater Run", game_argv, game_key, cold_env() if case == "cold" else env_ours)] + \
-                ([("X-Moto", peer_argv, peer_key, env)] if have_xmoto and peer_argv else [])
-            if r % 2:
-                sides.reverse()
-            for name, argv, key, side_env in sides:
-                first, settled, cpu, rss, text, start = measure(screen, argv, side_env,
-                                                                1 if case == "cold" else a.seconds, key)
-                own = game_log(text, start)
-                extra_text = ""
-                if own:
-                    extra_text = (f"  {own['frames']}  slow frames: {own['slow']} by the clock, {own['slow_cpu']} by "
-                                  f"the game thread's CPU time (longest {own['longest']:.1f} / {own['longest_cpu']:.1f} ms)")
-                    if own["whole"] == own["whole"]:
-                        extra_text += f"  whole by its own log {own['whole']:.3f} s"
-                print(f"run {r + 1} {case:5} {name:10}  first frame {first:5.3f} s  drawn {settled:5.3f} s  "
-                      f"CPU {cpu:5.1f} %  RSS {rss:6.1f} MiB{extra_text}")
-                f = figures.setdefault((case, name), {"first": [], "drawn": [], "cpu": [], "rss": [], "own": []})
-                f["first"].append(first)
-                f["drawn"].append(settled)
+    def run_case(label, r, case, game_argv, game_key, peer_argv, peer_key, seconds, settle):
+        sides = [("Crater Run", game_argv, game_key, cold_env() if case == "cold" else env_ours)] + \
+            ([("X-Moto", peer_argv, peer_key, env)] if have_xmoto and peer_argv else [])
+        if r % 2:
+            sides.reverse()
+        for name, argv, key, side_env in sides:
+            first, settled, settled_cpu, cpu, rss, text, start = measure(screen, argv, side_env, seconds, key,
+                                                                         settle)
+            own = game_log(text, start)
+            extra_text = ""
+            if own:
+                extra_text = (f"  {own['frames']}  slow frames: {own['slow']} by the clock, {own['slow_cpu']} by "
+                              f"the game thread's CPU time (longest {own['longest']:.1f} / {own['longest_cpu']:.1f} ms)")
+                if own["whole"] == own["whole"]:
+                    extra_text += f"  whole by its own log {own['whole']:.3f} s"
+            usage = f"  CPU {cpu:5.1f} %  RSS {rss:6.1f} MiB" if seconds > 0 else ""
+            print(f"{label} {r + 1} {case:5} {name:10}  first frame {first:5.3f} s  drawn {settled:5.3f} s "
+                  f"({settled_cpu:5.3f} s of CPU){usage}{extra_text}")
+            f = figures.setdefault((case, name), {"first": [], "drawn": [], "drawn_cpu": [], "cpu": [], "rss": [],
+                                                  "own": []})
+            f["first"].append(first)
+            f["drawn"].append(settled)
+            f["drawn_cpu"].append(settled_cpu)
+            if seconds > 0:
                 f["cpu"].append(cpu)
                 f["rss"].append(rss)
-                if own:
-                    f["own"].append(own)
+            if own:
+                f["own"].append(own)
+
+    for r in range(a.runs):
+        for case in cases:
+            run_case("run", r, *case, 0 if case[0] == "cold" else a.seconds, 3.0)
+    # Start times wander more than CPU use or memory: more starts, each only until its picture has settled.
+    for r in range(a.starts):
+        for case in cases:
+            run_case("start", a.runs + r, *case, 0, 1.5)
     load_after = os.getloadavg()
     print(f"\nmachine load (1-minute average) {load_before[0]:.1f} before, {load_after[0]:.1f} after, "
           f"on {os.cpu_count()} cores")
     print("median (min .. max) over runs, Crater Run beside X-Moto:")
     for case in ("menu", "level", "cold"):
-        for what, unit in (("first", "s"), ("drawn", "s"), ("cpu", "%"), ("rss", "MiB")):
-            if case == "level" and what == "drawn":
+        for what, unit in (("first", "s"), ("drawn", "s"), ("drawn_cpu", "s"), ("cpu", "%"), ("rss", "MiB")):
+            if case == "level" and what in ("drawn", "drawn_cpu"):
                 continue  # a level in motion never settles
             if case == "cold" and what in ("cpu", "rss"):
                 continue  # the same menu as the warm one once it is up
-            label = {"first": "first frame", "drawn": "fully drawn", "cpu": "CPU", "rss": "resident"}[what]
+            label = {"first": "first frame", "drawn": "fully drawn", "drawn_cpu": "CPU to drawn", "cpu": "CPU",
+                     "rss": "resident"}[what]
             ours_m = summary(figures[(case, "Crater Run")][what])
             fmt = ".3f" if unit == "s" else ".2f"
             line = (f"  {case:5} {label:12} Crater Run {ours_m[0]:7{fmt}} {unit:3} "
@@ -276,6 +326,12 @@ def main():
                     med = statistics.median(pairs)
                     line += (f"   per run {med:.3f} (spread {100 * (min(pairs) / med - 1):+.1f}% / "
                              f"{100 * (max(pairs) / med - 1):+.1f}%)")
+                    if len(pairs) >= 4:
+                        # The runs split in two by turn: how far apart the two halves' ratios are is what a
+                        # second run of this bench can be expected to move by.
+                        halves = [statistics.median(pairs[0::2]), statistics.median(pairs[1::2])]
+                        line += (f"   halves {halves[0]:.3f} / {halves[1]:.3f} "
+                                 f"({100 * (max(halves) / min(halves) - 1):.1f}% apart)")
             print(line)
         own = figures[(case, "Crater Run")]["own"]
         if own:
