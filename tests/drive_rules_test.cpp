@@ -19,7 +19,9 @@ TEST(DashboardNeedles, SpeedNeedleMovesOnlyInsideItsOpenScale) {
                           Case{100, false, 0}, Case{-1, false, 0}}) {
         float angle = 12345;
         EXPECT_EQ(speedNeedleAngle(c.speed, angle), c.moves) << c.speed;
-        if (c.moves) EXPECT_NEAR(angle, c.angle, 1e-4) << c.speed;
+        if (c.moves) {
+            EXPECT_NEAR(angle, c.angle, 1e-4) << c.speed;
+        }
     }
 }
 
@@ -43,7 +45,9 @@ TEST(TurboAnimation, PlaybackSpeedFollowsTheFirstMatchingBand) {
                           Case{0, false, 0}, Case{-5, false, 0}}) {
         float speed = -1;
         EXPECT_EQ(turboPlaybackSpeed(c.currentSpeed, speed), c.changes) << c.currentSpeed;
-        if (c.changes) EXPECT_FLOAT_EQ(speed, c.speed) << c.currentSpeed;
+        if (c.changes) {
+            EXPECT_FLOAT_EQ(speed, c.speed) << c.currentSpeed;
+        }
     }
 }
 

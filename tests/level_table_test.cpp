@@ -134,7 +134,9 @@ TEST(LevelTable, MalformedFilesFallBackWithALineSayingWhy) {
         EXPECT_EQ(parsed.usable, c.usable) << c.what;
         EXPECT_EQ(parsed.table.levels.size(), c.levels) << c.what;
         EXPECT_TRUE(mentions(parsed.problems, c.logged)) << c.what << ": " << ::testing::PrintToString(parsed.problems);
-        if (!c.usable) EXPECT_EQ(parsed.table.levels.size(), builtInLevelTable().levels.size()) << c.what;
+        if (!c.usable) {
+            EXPECT_EQ(parsed.table.levels.size(), builtInLevelTable().levels.size()) << c.what;
+        }
     }
     // The kept row is read whole.
     const LevelTableParse one = parseLevelTable(R"({"cars": [)" + car + R"(], "levels": [)" + good +

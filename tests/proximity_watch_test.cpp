@@ -61,8 +61,12 @@ TEST_F(ProximityWatchTest, ActorsAheadHoldTheirStepAndWakeOnTheFrameTheirOwnRule
         ASSERT_EQ(spawnerGone, x > spawnerX - 25);
         spawned = spawned || spawnerGone;
         // Held means out of reach: no actor is held once its own rule could fire.
-        if (crate.frameStepHeld()) ASSERT_LE(x, crateX - crate.Distance);
-        if (walker.frameStepHeld()) ASSERT_LE(x, walkerX - walker.Distance);
+        if (crate.frameStepHeld()) {
+            ASSERT_LE(x, crateX - crate.Distance);
+        }
+        if (walker.frameStepHeld()) {
+            ASSERT_LE(x, walkerX - walker.Distance);
+        }
     }
     EXPECT_TRUE(spawned);
     EXPECT_EQ(watch->waiting(), 0u);

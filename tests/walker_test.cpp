@@ -288,7 +288,9 @@ TEST_F(WalkerTest, OnceTheCarIsNineUnitsPastItFreezesButItsWalkingBodyDoesNot) {
     EXPECT_TRUE(alien().leftBehind());
     EXPECT_FALSE(alienBody().isSimulated());
     for (const auto& part : alien().PartBody)
-        if (part) EXPECT_FALSE(part->getComponent<cr::RigidBody>()->isSimulated());
+        if (part) {
+            EXPECT_FALSE(part->getComponent<cr::RigidBody>()->isSimulated());
+        }
     ASSERT_TRUE(alien().Move);
     EXPECT_TRUE(alien().Move->getComponent<cr::RigidBody>()->isSimulated());
     EXPECT_FALSE(walker().getComponent<cr::Animator>()->enabled());
