@@ -241,6 +241,44 @@ TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
     EXPECT_EQ(p.firstWheelMotor()->getMotor(), (cr::JointMotor{123, 456}));
 }
 
+// The drive leaves a motor alone when it already holds what the step asks for; one changed by something
+// else between steps is set again, in its fields and in the physics (the wheel then follows the motor).
+TEST_F(DriveTest, AMotorChangedBetweenStepsIsSetAgainAtTheNextStep) {
+    struct Case {
+        const char* what;
+        float move;
+        bool useMotorBefore;
+        bool motorToComingValue;  // the motor already holds the speed and torque this step will ask for
+    };
+    for (const Case& c : {Case{"driving, the motor switched off", 1, false, false},
+                          Case{"driving, switched off but already at the coming speed", 1, false, true},
+                          Case{"driving, left on at another speed", 1, true, false},
+                          Case{"reversing, switched off", -1, false, false},
+                          Case{"idle, switched on by something else", 0, true, false}}) {
+        SCOPED_TRACE(c.what);
+        loadGround("level_1_1");
+        frames(30);  // settled on the ground
+        auto& p = pm();
+        p.Fuel = 100;
+        p.move = c.move;
+        frames(5);
+        cr::WheelJoint* joints[] = {p.firstWheelMotor().get(), p.secondWheelMotor().get()};
+        const float before = joints[0]->jointSpeed();
+        const cr::JointMotor coming{before - c.move * p.Speed, p.MaxSpeed};
+        for (cr::WheelJoint* joint : joints) {
+            joint->setUseMotor(c.useMotorBefore);
+            joint->setMotor(c.motorToComingValue ? coming : cr::JointMotor{0, 1});
+        }
+        runtime->frame(0.02);  // exactly one physics step
+        for (cr::WheelJoint* joint : joints) {
+            EXPECT_EQ(joint->useMotor, c.move != 0);
+            if (c.move != 0) EXPECT_EQ(joint->getMotor(), coming);
+        }
+        if (c.move != 0)  // a motor of 1 N·m at rest would have held the wheel back; this one drives it
+            EXPECT_GT(std::fabs(joints[0]->jointSpeed() - before), 0.5f * p.Speed);
+    }
+}
+
 TEST_F(DriveTest, AWreckedCarLosesDriveAndTurboEveryFrame) {
     loadGround("level_1_1");
     auto& p = pm();
