@@ -125,7 +125,8 @@ void LevelUI::startMusic() {
 }
 
 float LevelUI::progressBarValue() const {
-    auto* bar = bar_.on(PathX);
+    cr::GameObject* barObject = PathX.get();
+    auto* bar = barObject ? bar_.on(*barObject) : nullptr;
     return bar ? bar->getValue() : 0;
 }
 
@@ -163,8 +164,8 @@ void LevelUI::onFrame() {
     if (ghost_) ghost_->show(AttemptTape::of(runtime()).attemptSeconds(runtime()));
     CarXX = carObject->position().x;
     const float progress = (CarXX - CarX) / (EndOfLevelX - CarX);
-    if (auto* bar = bar_.on(PathX); bar && bar->getValue() < progress)
-        bar->setValue(progress);
+    if (cr::GameObject* barObject = PathX.get())
+        if (auto* bar = bar_.on(*barObject); bar && bar->getValue() < progress) bar->setValue(progress);
 
     if (end) return;
     auto* car = carMove_.on(*carObject);
