@@ -8,6 +8,7 @@
 #include "platform/physics/physics_material.h"
 #include "platform/render/animator.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
 #include "vehicle/camera.h"
 #include "vehicle/dashboard.h"
 #include "vehicle/parallax_effect.h"
@@ -442,6 +443,37 @@ TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     frames(1);
     EXPECT_EQ(pm().cutterTurns(), 0);
     EXPECT_EQ(object("/Screen/Bullets")->getComponent<cr::Text>()->text, "Пули: 15");
+}
+
+// The bullets label is written only when something it shows changes, and then in that same frame: the count,
+// the texts (another language), or the label's object.
+TEST_F(DriveTest, TheBulletsLabelFollowsItsCountItsTextsAndItsObjectInTheFrameTheyChange) {
+    Save s;
+    s.car_0_4 = 15;
+    loadGround("level_1_1", s);
+    frames(2);
+    auto label = [&] { return object("/Screen/Bullets")->getComponent<cr::Text>()->text; };
+    ASSERT_EQ(label(), "Пули: 15");
+    object("/Screen/Bullets")->getComponent<cr::Text>()->text = "scribbled";
+    frames(1);
+    EXPECT_EQ(label(), "scribbled") << "nothing it shows changed: not written again";
+
+    pm().WeaponBullet = 14;
+    frames(1);
+    EXPECT_EQ(label(), "Пули: 14");
+
+    auto& texts = cr::textTable(*runtime);
+    texts.replace("xx_XX", {{"level.bullets", "Ammo {bullets}"}});
+    frames(1);
+    EXPECT_EQ(label(), "Ammo 14");
+
+    pm().TextBullet = object("/Car")->ref();  // an object without a text: nothing is written, nothing breaks
+    pm().WeaponBullet = 3;
+    frames(1);
+    EXPECT_EQ(label(), "Ammo 14");
+    pm().TextBullet = object("/Screen/Bullets")->ref();  // back: found again and written at once
+    frames(1);
+    EXPECT_EQ(label(), "Ammo 3");
 }
 
 }  // namespace
