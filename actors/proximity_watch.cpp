@@ -58,16 +58,26 @@ void ProximityWatch::afterFixedSteps() {
         if (auto actor = waiting_[next_].actor.lock()) actor->setFrameStepHeld(false);
 }
 
-bool CarReach::within(const cr::ObjectRef& car, float x, float ahead) { return car && car->position().x > x - ahead; }
+bool CarReach::within(const cr::ObjectRef& car, float x, float ahead) {
+    const cr::GameObject* c = car.get();
+    return c && c->position().x > x - ahead;
+}
 
-bool CarReach::past(const cr::ObjectRef& car, float x, float behind) { return car && car->position().x > x + behind; }
+bool CarReach::past(const cr::ObjectRef& car, float x, float behind) {
+    const cr::GameObject* c = car.get();
+    return c && c->position().x > x + behind;
+}
 
+// The car is looked at once for both moments, and not at all once both have come.
 CarReach::Change CarReach::follow(const cr::ObjectRef& car, float x, float wakeAhead, float leftBehind, bool& woken,
                                   bool& passed) {
     Change change;
-    if (!car) return change;
-    if (!woken && within(car, x, wakeAhead)) woken = change.woke = true;
-    if (!passed && past(car, x, leftBehind)) passed = change.leftBehind = true;
+    if (woken && passed) return change;
+    const cr::GameObject* c = car.get();
+    if (!c) return change;
+    const float carX = c->position().x;
+    if (!woken && carX > x - wakeAhead) woken = change.woke = true;
+    if (!passed && carX > x + leftBehind) passed = change.leftBehind = true;
     return change;
 }
 

@@ -5,7 +5,8 @@
 namespace game {
 
 float foldedTilt(float rotation) {
-    float r = std::fmod(rotation, 360.0f);
+    // Within a turn either way the remainder is the angle itself, exactly: no division is needed.
+    float r = std::fabs(rotation) < 360 ? rotation : std::fmod(rotation, 360.0f);
     if (r > 180) r -= 360;
     if (r < -180) r += 360;
     return r;

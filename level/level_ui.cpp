@@ -125,7 +125,8 @@ void LevelUI::startMusic() {
 }
 
 float LevelUI::progressBarValue() const {
-    auto* bar = bar_.on(PathX);
+    cr::GameObject* barObject = PathX.get();
+    auto* bar = barObject ? bar_.on(*barObject) : nullptr;
     return bar ? bar->getValue() : 0;
 }
 
@@ -157,21 +158,22 @@ void LevelUI::placeTrackAids() {
 }
 
 void LevelUI::onFrame() {
-    if (!Car) return;
+    cr::GameObject* carObject = Car.get();  // followed once: nothing below destroys the car
+    if (!carObject) return;
     if (!aidsPlaced_) placeTrackAids();
     if (ghost_) ghost_->show(AttemptTape::of(runtime()).attemptSeconds(runtime()));
-    CarXX = Car->position().x;
+    CarXX = carObject->position().x;
     const float progress = (CarXX - CarX) / (EndOfLevelX - CarX);
-    if (auto* bar = bar_.on(PathX); bar && bar->getValue() < progress)
-        bar->setValue(progress);
+    if (cr::GameObject* barObject = PathX.get())
+        if (auto* bar = bar_.on(*barObject); bar && bar->getValue() < progress) bar->setValue(progress);
 
     if (end) return;
-    auto* car = carMove_.on(Car);
+    auto* car = carMove_.on(*carObject);
     if (!car) return;
     CarReading reading;
     reading.x = CarXX;
-    reading.rotation = Car->rotation();
-    auto* body = carBody_.on(Car);
+    reading.rotation = carObject->rotation();
+    auto* body = carBody_.on(*carObject);
     reading.speed = body ? body->velocity().length() : 0;
     reading.dry = car->Fuel <= 0 && car->TurboFuel <= 0;
     reading.broken = car->car_broken;  // a wreck wins over a finish in the same frame

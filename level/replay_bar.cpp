@@ -6,9 +6,12 @@
 
 namespace game {
 
+// A replay begins with its level's load: in a level that starts without one there is no bar to hide, and the
+// per-frame step has nothing to do.
 void ReplayBar::onStart() {
     const auto& tape = AttemptTape::of(runtime());
     if (Bar) Bar->setActive(tape.replaying() && !tape.replayOver());
+    setFrameStepHeld(!tape.replaying());
 }
 
 void ReplayBar::onFrame() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "level/attempt_watch.h"
 #include "platform/ui/graphics.h"
@@ -213,6 +214,21 @@ TEST(AttemptWatch, TheEndRulesInTheirOrder) {
     EXPECT_FLOAT_EQ(game::foldedTilt(350), -10);
     EXPECT_FLOAT_EQ(game::foldedTilt(-190), 170);
     EXPECT_FLOAT_EQ(game::foldedTilt(720 + 101), 101);
+}
+
+// Near a whole turn either way, and past it, the tilt folds into [-180, 180]; what is not a number stays so.
+TEST(AttemptWatch, TiltsFoldIntoHalfATurnEitherWayAtTheTurnsEdges) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float below = std::nextafter(360.0f, 0.0f);  // the last angle short of a whole turn
+    const struct {
+        float rotation, folded;
+    } cases[] = {{0, 0},          {180, 180},         {-180, -180},       {180.5f, -179.5f},  {-180.5f, 179.5f},
+                 {below, below - 360}, {-below, 360 - below}, {360, 0},   {-360, 0},          {360.5f, 0.5f},
+                 {-360.5f, -0.5f}, {719.5f, -0.5f},   {-719.5f, 0.5f},    {3600 + 90, 90},   {-3600 - 270, 90}};
+    for (const auto& c : cases) EXPECT_EQ(game::foldedTilt(c.rotation), c.folded) << c.rotation;
+    EXPECT_TRUE(std::isnan(game::foldedTilt(nan)));
+    EXPECT_TRUE(std::isnan(game::foldedTilt(inf)));
+    EXPECT_TRUE(std::isnan(game::foldedTilt(-inf)));
 }
 
 TEST(AttemptWatch, NothingAdvancesWhilePausedAndTheIdleStartIsLeftAlone) {

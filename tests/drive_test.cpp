@@ -8,6 +8,7 @@
 #include "platform/physics/physics_material.h"
 #include "platform/render/animator.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/text_table.h"
 #include "vehicle/camera.h"
 #include "vehicle/dashboard.h"
 #include "vehicle/parallax_effect.h"
@@ -241,6 +242,44 @@ TEST_F(DriveTest, AtTheSpeedLimitNoNewMotorSettingIsApplied) {
     EXPECT_EQ(p.firstWheelMotor()->getMotor(), (cr::JointMotor{123, 456}));
 }
 
+// The drive leaves a motor alone when it already holds what the step asks for; one changed by something
+// else between steps is set again, in its fields and in the physics (the wheel then follows the motor).
+TEST_F(DriveTest, AMotorChangedBetweenStepsIsSetAgainAtTheNextStep) {
+    struct Case {
+        const char* what;
+        float move;
+        bool useMotorBefore;
+        bool motorToComingValue;  // the motor already holds the speed and torque this step will ask for
+    };
+    for (const Case& c : {Case{"driving, the motor switched off", 1, false, false},
+                          Case{"driving, switched off but already at the coming speed", 1, false, true},
+                          Case{"driving, left on at another speed", 1, true, false},
+                          Case{"reversing, switched off", -1, false, false},
+                          Case{"idle, switched on by something else", 0, true, false}}) {
+        SCOPED_TRACE(c.what);
+        loadGround("level_1_1");
+        frames(30);  // settled on the ground
+        auto& p = pm();
+        p.Fuel = 100;
+        p.move = c.move;
+        frames(5);
+        cr::WheelJoint* joints[] = {p.firstWheelMotor().get(), p.secondWheelMotor().get()};
+        const float before = joints[0]->jointSpeed();
+        const cr::JointMotor coming{before - c.move * p.Speed, p.MaxSpeed};
+        for (cr::WheelJoint* joint : joints) {
+            joint->setUseMotor(c.useMotorBefore);
+            joint->setMotor(c.motorToComingValue ? coming : cr::JointMotor{0, 1});
+        }
+        runtime->frame(0.02);  // exactly one physics step
+        for (cr::WheelJoint* joint : joints) {
+            EXPECT_EQ(joint->useMotor, c.move != 0);
+            if (c.move != 0) EXPECT_EQ(joint->getMotor(), coming);
+        }
+        if (c.move != 0)  // a motor of 1 N·m at rest would have held the wheel back; this one drives it
+            EXPECT_GT(std::fabs(joints[0]->jointSpeed() - before), 0.5f * p.Speed);
+    }
+}
+
 TEST_F(DriveTest, AWreckedCarLosesDriveAndTurboEveryFrame) {
     loadGround("level_1_1");
     auto& p = pm();
@@ -404,6 +443,37 @@ TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     frames(1);
     EXPECT_EQ(pm().cutterTurns(), 0);
     EXPECT_EQ(object("/Screen/Bullets")->getComponent<cr::Text>()->text, "Пули: 15");
+}
+
+// The bullets label is written only when something it shows changes, and then in that same frame: the count,
+// the texts (another language), or the label's object.
+TEST_F(DriveTest, TheBulletsLabelFollowsItsCountItsTextsAndItsObjectInTheFrameTheyChange) {
+    Save s;
+    s.car_0_4 = 15;
+    loadGround("level_1_1", s);
+    frames(2);
+    auto label = [&] { return object("/Screen/Bullets")->getComponent<cr::Text>()->text; };
+    ASSERT_EQ(label(), "Пули: 15");
+    object("/Screen/Bullets")->getComponent<cr::Text>()->text = "scribbled";
+    frames(1);
+    EXPECT_EQ(label(), "scribbled") << "nothing it shows changed: not written again";
+
+    pm().WeaponBullet = 14;
+    frames(1);
+    EXPECT_EQ(label(), "Пули: 14");
+
+    auto& texts = cr::textTable(*runtime);
+    texts.replace("xx_XX", {{"level.bullets", "Ammo {bullets}"}});
+    frames(1);
+    EXPECT_EQ(label(), "Ammo 14");
+
+    pm().TextBullet = object("/Car")->ref();  // an object without a text: nothing is written, nothing breaks
+    pm().WeaponBullet = 3;
+    frames(1);
+    EXPECT_EQ(label(), "Ammo 14");
+    pm().TextBullet = object("/Screen/Bullets")->ref();  // back: found again and written at once
+    frames(1);
+    EXPECT_EQ(label(), "Ammo 3");
 }
 
 }  // namespace

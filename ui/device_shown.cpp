@@ -16,17 +16,23 @@ void DeviceShown::onStart() {
         if (target)
             if (auto* image = target->getComponent<cr::Image>())
                 looks_.push_back({target, image->color, image->raycastTarget});
-    apply(wanted());
+    input_ = &cr::inputDevice(runtime());
+    judged_ = input_->last;
+    apply(wanted(judged_));
 }
 
+// The device changes seldom: the list is searched only in a frame where it did.
 void DeviceShown::onFrame() {
-    const bool want = wanted();
+    const cr::InputDevice device = input_->last;
+    if (device == judged_ && applied_) return;
+    judged_ = device;
+    const bool want = wanted(device);
     if (want != shown_ || !applied_) apply(want);
 }
 
-bool DeviceShown::wanted() const {
-    const std::string_view device = cr::inputDeviceName(cr::inputDevice(runtime()).last);  // no copy each frame
-    return std::find(devices.begin(), devices.end(), device) != devices.end();
+bool DeviceShown::wanted(cr::InputDevice device) const {
+    const std::string_view name = cr::inputDeviceName(device);
+    return std::find(devices.begin(), devices.end(), name) != devices.end();
 }
 
 void DeviceShown::apply(bool show) {

@@ -2,11 +2,13 @@
 // DeviceShown: shows its targets only while the player drives the game with one of `devices`
 // ("touch", "mouse", "keyboard", "gamepad", "none" before any input). With keepLive the targets stay in
 // play and are only made see-through and deaf to pointers: the on-screen pedals, which the keys press,
-// vanish for a keyboard player and a touch brings them back.
+// vanish for a keyboard player and a touch brings them back. `devices` is read at the start and at each
+// change of device.
 #include <string>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/input_device.h"
 #include "platform/ref.h"
 #include "platform/ui/ui_bridge.h"
 
@@ -36,12 +38,14 @@ private:
         cr::Color color;
         bool raycastTarget = true;
     };
-    bool wanted() const;
+    bool wanted(cr::InputDevice device) const;
     void apply(bool show);
 
     std::vector<Look> looks_;  // each target image's own colour, kept while it is see-through
     bool shown_ = true;
     bool applied_ = false;
+    const cr::InputDeviceState* input_ = nullptr;  // outlives the scene
+    cr::InputDevice judged_ = cr::InputDevice::None;  // the device the targets were last judged for
 };
 
 }  // namespace game

@@ -46,10 +46,8 @@ std::string FirstRunHints::hintDevice() const {
 
 void FirstRunHints::onFrame() {
     if (done_) return;
-    auto* car = car_.get();
-    auto* level = level_.get();
-    if (level && level->ended()) return finish();
-    if (car) {
+    if (const LevelUI* level = level_.get(); level && level->ended()) return finish();
+    if (const PlayerMove* car = car_.get()) {
         lines_[0].used = lines_[0].used || car->move != 0;
         lines_[1].used = lines_[1].used || car->tiltInput() != 0;
         lines_[2].used = lines_[2].used || car->TurboBool;
@@ -61,9 +59,8 @@ void FirstRunHints::onFrame() {
     shownTexts_ = texts;
     // A frame in which no hint is rewritten or fading shows what the last one showed: nothing to do. (Not all
     // of them are gone then either: a hint fades only once used, and the last to fade out ends the hints.)
-    bool changing = rewrite;
-    for (const Line& line : lines_) changing = changing || (line.used && line.fade > 0) || line.fade != line.shownFade;
-    if (!changing) return;
+    auto changes = [](const Line& line) { return (line.used && line.fade > 0) || line.fade != line.shownFade; };
+    if (!rewrite && !changes(lines_[0]) && !changes(lines_[1]) && !changes(lines_[2])) return;
     const std::string device = rewrite ? hintDevice() : std::string();
     // Real time, so slow motion does not hold a hint on screen; but a paused level keeps its hints still.
     const auto& time = runtime().time();

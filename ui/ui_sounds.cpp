@@ -15,12 +15,16 @@ struct HeardClicks {
 };
 }  // namespace
 
+// Both counts outlive the scene: they are found once, not looked up every frame.
+void UiSounds::onStart() {
+    clicks_ = &runtime().shared<cr::UiClicks>().count;
+    heard_ = &runtime().shared<HeardClicks>().count;
+}
+
 void UiSounds::onFrame() {
+    if (*clicks_ == *heard_) return;
     if (runtime().loadPending()) return;  // this screen is about to go: the next one plays it
-    const uint64_t clicks = runtime().shared<cr::UiClicks>().count;
-    uint64_t& heard = runtime().shared<HeardClicks>().count;
-    if (clicks == heard) return;
-    heard = clicks;
+    *heard_ = *clicks_;
     Click();
 }
 

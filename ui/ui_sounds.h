@@ -34,6 +34,7 @@ public:
     void Unlock();
     void EndPanel();
 
+    void onStart() override;
     void onFrame() override;
 
     // The UiSounds on the object, if any (a scene without one stays silent).
@@ -45,6 +46,8 @@ private:
 
     cr::Ref<cr::AudioSource> clickVoice, purchaseVoice, unlockVoice, endVoice;
     int played = 0;  // for tests and reports
+    const uint64_t* clicks_ = nullptr;  // the run's count of answered button presses
+    uint64_t* heard_ = nullptr;         // the run's count of those already heard
 };
 
 }  // namespace game

@@ -29,15 +29,16 @@ void Camera::onStart() {
 
 void Camera::onFrame() {
     const cr::Vec3 here = object().position();
-    if (!car) return;
-    const cr::Vec3 c = car->position();
+    cr::GameObject* target = car.get();  // followed once: moving the camera leaves the car alone
+    if (!target) return;
+    const cr::Vec3 c = target->position();
     // The camera's x minus the offset is the car's furthest x so far, unless the car rolled back so far that
     // it would leave the view: then the camera comes back with it.
     float x = c.x > here.x - offset.x ? c.x + offset.x : here.x;
     if (halfWidth > keepInView) x = std::min(x, c.x + halfWidth - keepInView);
     object().setPosition({x, c.y + offset.y, kDepth});
 
-    auto* pm = carMove_.on(car, true);
+    auto* pm = carMove_.on(*target, true);
     if (pm && pm->TurboBool && !cam_turbo && pm->TurboFuel > 0) {
         cam_turbo = true;
         CamTurbo();

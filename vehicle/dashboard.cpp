@@ -18,14 +18,15 @@ float fuelNeedleAngle(float fuel) { return (fuel * -146) / 100 + 73; }
 void Dashboard::onStart() { PM = Car ? Car->refTo(Car->getComponent<PlayerMove>()) : cr::Ref<PlayerMove>{}; }
 
 void Dashboard::onFrame() {
-    if (!PM) return;
-    CurrentSpeed = PM->CurrentSpeed;
+    const PlayerMove* car = PM.get();  // followed once: turning a needle leaves the car alone
+    if (!car) return;
+    CurrentSpeed = car->CurrentSpeed;
     float angle = 0;
     if (auto* needle = ArrowSpeed.get(); needle && speedNeedleAngle(CurrentSpeed, angle))
         speedNeedle_.turn(*needle, angle);
-    Fuel = PM->Fuel;
+    Fuel = car->Fuel;
     if (auto* needle = ObjFuel.get()) fuelNeedle_.turn(*needle, fuelNeedleAngle(Fuel));
-    TurboFuel = PM->TurboFuel;
+    TurboFuel = car->TurboFuel;
     if (auto* needle = ObjTurboFuel.get()) turboNeedle_.turn(*needle, fuelNeedleAngle(TurboFuel));
 }
 

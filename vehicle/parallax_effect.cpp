@@ -12,8 +12,9 @@ void ParallaxEffect::onCreate() {
 }
 
 void ParallaxEffect::onFixedStep() {
-    if (!Cam) return;
-    const float cx = Cam->position().x;
+    const cr::GameObject* cam = Cam.get();
+    if (!cam) return;
+    const float cx = cam->position().x;
     const float temp = cx * (1 - Effect);
     const float dist = cx * Effect;
     const cr::Vec3 p = object().position();

@@ -104,8 +104,10 @@ void PlayerMove::applyUpgrades() {
 
 void PlayerMove::onFrame() {
     turnBlade();
-    CurrentSpeed = RB2D ? 6 * RB2D->velocity().length() : 0;
-    if (Armor < 5 && MotorEffect) MotorEffect->setActive(true);
+    const cr::RigidBody* body = RB2D.get();
+    CurrentSpeed = body ? 6 * body->velocity().length() : 0;
+    if (Armor < 5)
+        if (cr::GameObject* smoke = MotorEffect.get()) smoke->setActive(true);
     if (Armor <= 0) car_broken = true;
     writeBulletLabel();
     if (car_broken) {
@@ -118,7 +120,7 @@ void PlayerMove::onFrame() {
 void PlayerMove::turnBlade() {
     RotCutter += 10;
     if (RotCutter > 360) RotCutter = 0;
-    if (Cutter) Cutter->setRotation(static_cast<float>(RotCutter));
+    if (cr::GameObject* blade = Cutter.get()) blade->setRotation(static_cast<float>(RotCutter));
 }
 
 std::string bulletLabel(float bullets, const std::string& pattern) {
@@ -131,16 +133,18 @@ std::string bulletLabel(float bullets, const std::string& pattern) {
 }
 
 void PlayerMove::writeBulletLabel() {
-    if (!TextBullet) return;
+    const cr::GameObject* owner = TextBullet.get();
+    if (!owner) return;
     cr::Text* label = bulletText_.get();
-    if (!label || bulletOwner_ != TextBullet.get()) {
-        label = TextBullet->getComponentInChildren<cr::Text>();
+    if (!label || bulletOwner_ != owner) {
+        label = owner->getComponentInChildren<cr::Text>();
         if (!label) return;
         bulletText_ = label->object().refTo(label);
-        bulletOwner_ = TextBullet.get();
+        bulletOwner_ = owner;
         bulletsShown_ = false;
     }
-    const uint64_t texts = cr::textTable(runtime()).version();
+    if (!texts_) texts_ = &cr::textTable(runtime());  // outlives the scene: found once
+    const uint64_t texts = texts_->version();
     if (bulletsShown_ && shownBullets_ == WeaponBullet && shownTexts_ == texts) return;
     label->setText(bulletLabel(WeaponBullet, cr::localText(runtime(), "level.bullets")));
     shownBullets_ = WeaponBullet;
@@ -151,8 +155,11 @@ void PlayerMove::writeBulletLabel() {
 void PlayerMove::onFixedStep() {
     burnFuel();
     fireTurbo();
-    setMotorPitch();
-    drive();
+    // The wheel's speed is read once: nothing turns it between the motor's pitch and the drive.
+    cr::WheelJoint* first = motor.get();
+    const float wheelSpeed = first ? first->jointSpeed() : 0;
+    setMotorPitch(first, wheelSpeed);
+    drive(first, motor_1.get(), wheelSpeed);
     tilt();
 }
 
@@ -174,46 +181,51 @@ bool turboPlaybackSpeed(float currentSpeed, float& speed) {
     return false;
 }
 
-cr::AudioSource* PlayerMove::turboSound() const {
-    return TurdoEffect && TurdoEffect->parent() ? turboSound_.on(*TurdoEffect->parent()) : nullptr;
+cr::AudioSource* PlayerMove::turboSound(const cr::GameObject* flame) const {
+    return flame && flame->parent() ? turboSound_.on(*flame->parent()) : nullptr;
 }
 
 void PlayerMove::fireTurbo() {
+    cr::GameObject* flame = TurdoEffect.get();
     if (TurboBool && TurboFuel > 0) {
-        if (RB2D) {
-            RB2D->addRelativeForce(kTurboForce);
-            RB2D->addTorque(kTurboTorque);
+        if (cr::RigidBody* body = RB2D.get()) {
+            body->addRelativeForce(kTurboForce);
+            body->addTorque(kTurboTorque);
         }
-        if (TurdoEffect) TurdoEffect->setActive(true);
+        if (flame) flame->setActive(true);
         float playback = 0;
         if (AnimTurbo && turboPlaybackSpeed(CurrentSpeed, playback)) AnimTurbo->setSpeed(playback);
         move = 0;
         TurboFuel -= kTurboBurn;
-        if (auto* sound = turboSound()) sound->setEnabled(true);
+        if (auto* sound = turboSound(flame)) sound->setEnabled(true);
     } else {
-        if (TurdoEffect) TurdoEffect->setActive(false);
-        if (auto* sound = turboSound()) sound->setEnabled(false);
+        if (flame) flame->setActive(false);
+        if (auto* sound = turboSound(flame)) sound->setEnabled(false);
     }
 }
 
-void PlayerMove::setMotorPitch() {
-    if (!motor || !SourseMotor) return;
-    const float js = motor->jointSpeed();  // read once: nothing turns the wheel between the tests
-    if (js > 0 && move != 0) SourseMotor->setPitch(std::clamp(js / MaxSpeed + 1, 1.0f, 2.0f));
-    if (js < 0 && move != 0) SourseMotor->setPitch(std::clamp(1 - js / MaxSpeed, 1.0f, 2.0f));
-    if (move == 0) SourseMotor->setPitch(1);
+void PlayerMove::setMotorPitch(const cr::WheelJoint* first, float js) {
+    cr::AudioSource* sound = SourseMotor.get();
+    if (!first || !sound) return;
+    if (move == 0)
+        sound->setPitch(1);
+    else if (js > 0)
+        sound->setPitch(std::clamp(js / MaxSpeed + 1, 1.0f, 2.0f));
+    else if (js < 0)
+        sound->setPitch(std::clamp(1 - js / MaxSpeed, 1.0f, 2.0f));
 }
 
-void PlayerMove::drive() {
-    if (!motor || !motor_1) return;
-    const float js = motor->jointSpeed();
+// A motor already on is not switched on again, nor one already off switched off, nor a motor set to what it
+// holds: the physics would take nothing new from those calls.
+void PlayerMove::drive(cr::WheelJoint* first, cr::WheelJoint* second, float js) {
+    if (!first || !second) return;
     // Each step asks for `Speed` more than the wheel turns now: the gearbox sets how fast the wheels ramp up.
     auto apply = [&](float target) {
         motorspeed.motorSpeed = target;
         motorspeed.maxMotorTorque = MaxSpeed;
-        for (cr::WheelJoint* joint : {motor.get(), motor_1.get()}) {
-            joint->setUseMotor(true);
-            joint->setMotor(motorspeed);
+        for (cr::WheelJoint* joint : {first, second}) {
+            if (!joint->useMotor) joint->setUseMotor(true);
+            if (!(joint->getMotor() == motorspeed)) joint->setMotor(motorspeed);
         }
     };
     if (move > 0 && js > -MaxSpeed && Fuel > 0) {
@@ -221,15 +233,16 @@ void PlayerMove::drive() {
     } else if (move < 0 && js < MaxSpeed && Fuel > 0) {
         apply(js + Speed);
     } else if (move == 0) {
-        motor_1->setUseMotor(false);
-        motor->setUseMotor(false);
+        if (second->useMotor) second->setUseMotor(false);
+        if (first->useMotor) first->setUseMotor(false);
     }
 }
 
 void PlayerMove::tilt() {
-    if (!RB2D) return;
-    if (rotation == 1) RB2D->setAngularVelocity(RB2D->angularVelocity() + forceRotation);
-    if (rotation == -1) RB2D->setAngularVelocity(RB2D->angularVelocity() - forceRotation);
+    if (rotation != 1 && rotation != -1) return;
+    cr::RigidBody* body = RB2D.get();
+    if (!body) return;
+    body->setAngularVelocity(body->angularVelocity() + (rotation == 1 ? forceRotation : -forceRotation));
 }
 
 void PlayerMove::onCollisionBegin(const cr::Contact& contact) {

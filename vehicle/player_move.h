@@ -18,6 +18,7 @@
 
 namespace cr {
 class Registry;
+class TextTable;
 }
 
 namespace game {
@@ -102,15 +103,16 @@ private:
     void writeBulletLabel();
     void burnFuel();
     void fireTurbo();
-    void setMotorPitch();
-    void drive();
+    void setMotorPitch(const cr::WheelJoint* first, float wheelSpeed);
+    void drive(cr::WheelJoint* first, cr::WheelJoint* second, float wheelSpeed);
     void tilt();
-    cr::AudioSource* turboSound() const;
+    cr::AudioSource* turboSound(const cr::GameObject* flame) const;
 
     // The bullets label as last written: it is written again only when the count, the label or the texts change.
     cr::Ref<cr::Text> bulletText_;
     mutable cr::ComponentCache<cr::AudioSource> turboSound_;  // asked every step
     const cr::GameObject* bulletOwner_ = nullptr;  // compared only: the TextBullet the label was found under
+    const cr::TextTable* texts_ = nullptr;         // the run's texts, whose version tells of a language change
     float shownBullets_ = 0;
     uint64_t shownTexts_ = 0;
     bool bulletsShown_ = false;

@@ -20,16 +20,19 @@ float Slider::getValue() const { return std::isnan(value) ? minValue : clamped(v
 void Slider::setValue(float v) {
     if (std::isnan(v)) return;
     value = clamped(v);
-    layoutParts();
-    laid_ = {runtime().time().frameCount, value, minValue, maxValue, fill.get(), handle.get()};
+    GameObject* f = fill.get();
+    GameObject* h = handle.get();
+    placeParts(f, h);
+    laid_ = {runtime().time().frameCount, value, minValue, maxValue, f, h};
 }
 
 void Slider::onFrame() {
     // Laid out by setValue earlier in this frame, and nothing it reads has changed since: the same layout.
+    GameObject* f = fill.get();
+    GameObject* h = handle.get();
     const bool same = laid_.frame == runtime().time().frameCount && laid_.value == value &&
-                      laid_.minValue == minValue && laid_.maxValue == maxValue && laid_.fill == fill.get() &&
-                      laid_.handle == handle.get();
-    if (!same) layoutParts();
+                      laid_.minValue == minValue && laid_.maxValue == maxValue && laid_.fill == f && laid_.handle == h;
+    if (!same) placeParts(f, h);
 }
 
 float Slider::fraction() const {
@@ -37,17 +40,19 @@ float Slider::fraction() const {
     return (getValue() - minValue) / (maxValue - minValue);
 }
 
-void Slider::layoutParts() const {
-    const float f = fraction();
-    if (auto* rt = fillRect_.on(fill)) {
+void Slider::layoutParts() const { placeParts(fill.get(), handle.get()); }
+
+void Slider::placeParts(GameObject* f, GameObject* h) const {
+    const float fr = fraction();
+    if (auto* rt = f ? fillRect_.on(*f) : nullptr) {
         rt->anchorMin = {0, 0};
-        rt->anchorMax = {f, 1};
+        rt->anchorMax = {fr, 1};
         rt->sizeDelta = {0, 0};
         rt->anchoredPosition = {0, 0};
     }
-    if (auto* rt = handleRect_.on(handle)) {
-        rt->anchorMin = {f, 0};
-        rt->anchorMax = {f, 1};
+    if (auto* rt = h ? handleRect_.on(*h) : nullptr) {
+        rt->anchorMin = {fr, 0};
+        rt->anchorMax = {fr, 1};
         rt->anchoredPosition = {0, 0};
     }
 }

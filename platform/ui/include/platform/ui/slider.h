@@ -35,6 +35,7 @@ public:
 
 private:
     float clamped(float v) const;
+    void placeParts(GameObject* fill, GameObject* handle) const;  // layoutParts for the parts followed
     UiCallRunner calls_;
     // Laid out every frame: the parts' rect transforms are found once, not searched each time.
     mutable ComponentCache<RectTransform> fillRect_, handleRect_;
