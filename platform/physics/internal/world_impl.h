@@ -178,8 +178,11 @@ public:
     void queueJoint(JointRecord& rec);
     void applyMotor(JointRecord& rec);
 
-    // Builds whatever waits to be built; runs before every step and before reads.
-    void sync();
+    // Builds whatever waits to be built; runs before every step and before reads (every step's motor
+    // reads too, so the usual case, nothing waiting, costs a test).
+    void sync() {
+        if (dirty_ && !locked()) buildQueued();
+    }
     bool locked() { return world_.IsLocked(); }
     // Before the first step: builds what waits and pairs the new shapes in the broad phase, as the first
     // step would (a long ground pairs its thousands of edges once).
@@ -221,6 +224,7 @@ private:
     static uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
     void queuePair(uint64_t key, Pair& p);
 
+    void buildQueued();
     // bodies
     BodyRecord* nearestBodyAbove(const GameObject* from) const;  // from `from` itself upwards
     void setActive(BodyRecord& rec, bool on);

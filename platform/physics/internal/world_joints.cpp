@@ -40,6 +40,20 @@ MotorFields motorFields(const JointRecord& rec) {
     return {};
 }
 
+// Whether the record holds the motor fields as they stand, read in place: the car writes its motors every
+// step, mostly to what they already are.
+bool motorMatches(const JointRecord& rec) {
+    if (rec.kind == JointKind::Wheel) {
+        auto& w = static_cast<const WheelJoint&>(*rec.owner);
+        return w.useMotor == rec.useMotor && w.motor == rec.motor && w.suspension == rec.suspension;
+    }
+    if (rec.kind == JointKind::Hinge) {
+        auto& h = static_cast<const HingeJoint&>(*rec.owner);
+        return h.useMotor == rec.useMotor && h.motor == rec.motor && rec.suspension == JointSuspension{};
+    }
+    return rec.useMotor == false && rec.motor == JointMotor{} && rec.suspension == JointSuspension{};
+}
+
 }  // namespace
 
 void WorldImpl::addJoint(Joint& j) {
@@ -212,6 +226,9 @@ void WorldImpl::buildJoint(JointRecord& rec) {
 
 // Motor and suspension take effect at once; a new suspension axis needs a new joint.
 void WorldImpl::applyMotor(JointRecord& rec) {
+    // The joint holds what the record says, and Box2D's setters ignore a value they already have (nothing
+    // wakes), so an unchanged motor needs nothing, built or not.
+    if (motorMatches(rec)) return;
     const MotorFields m = motorFields(rec);
     if (!rec.joint) {
         if (rec.kind == JointKind::Wheel || rec.kind == JointKind::Hinge) {
@@ -221,9 +238,6 @@ void WorldImpl::applyMotor(JointRecord& rec) {
         }
         return;
     }
-    // The car sets its motor every step, mostly to what it already is. The joint holds what the record
-    // says, and Box2D's setters ignore a value they already have (nothing wakes), so there is nothing to do.
-    if (m.useMotor == rec.useMotor && m.motor == rec.motor && m.suspension == rec.suspension) return;
     if (rec.kind == JointKind::Wheel) {
         auto* w = static_cast<b2WheelJoint*>(rec.joint);
         if (m.suspension.angle != rec.suspension.angle) {
@@ -262,8 +276,7 @@ void WorldImpl::pollJoint(JointRecord& rec, bool live) {
         return;
     }
     if (rec.kind == JointKind::Fixed) return;
-    const MotorFields m = motorFields(rec);
-    if (m.useMotor != rec.useMotor || !(m.motor == rec.motor) || !(m.suspension == rec.suspension)) applyMotor(rec);
+    applyMotor(rec);
 }
 
 // A joint whose reaction force went above its break force this step is taken off its object.
