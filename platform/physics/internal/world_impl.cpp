@@ -109,7 +109,7 @@ void WorldImpl::beforeStep() {
         if (!fieldsApplied(*rec.owner, rec)) applyBodyFields(rec);
         if (rec.object->transformVersion() != rec.syncedVersion) teleport(rec);
         for (auto* c : rec.colliders) {
-            const bool below = &c->owner->object() != rec.object;
+            const bool below = c->belowHost != nullptr;
             if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
         }
         for (auto* j : rec.joints)
@@ -190,12 +190,12 @@ void WorldImpl::teleport(BodyRecord& rec) {
 void WorldImpl::absorbMoves(BodyRecord& rec) {
     for (auto* d : rec.dependents) {
         if (d->object->transformVersion() != d->syncedVersion) teleport(*d);
-        absorbMoves(*d);
+        if (!d->dependents.empty()) absorbMoves(*d);  // a wheel has none
     }
 }
 
 void WorldImpl::writeTree(BodyRecord& rec, float alpha) {
-    absorbMoves(rec);
+    if (!rec.dependents.empty()) absorbMoves(rec);
     writePose(rec, alpha);
 }
 
@@ -222,7 +222,7 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
         rec.trueLocalKept = true;
     }
     for (auto* c : rec.colliders)
-        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersionBelow(o, version);
+        if (c->belowHost) c->syncedVersion = c->belowHost->transformVersionBelow(o, version);
     for (auto* d : rec.dependents) writePose(*d, alpha);
 }
 
@@ -233,7 +233,7 @@ void WorldImpl::restoreTruePoses() {
             teleport(*rec);
             continue;
         }
-        absorbMoves(*rec);
+        if (!rec->dependents.empty()) absorbMoves(*rec);
         putBackTruePose(*rec);
     }
 }
@@ -248,7 +248,7 @@ void WorldImpl::putBackTruePose(BodyRecord& rec) {
     rec.syncedVersion = version;
     rec.displaced = false;
     for (auto* c : rec.colliders)
-        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersionBelow(o, version);
+        if (c->belowHost) c->syncedVersion = c->belowHost->transformVersionBelow(o, version);
     for (auto* d : rec.dependents) putBackTruePose(*d);
 }
 

@@ -91,6 +91,9 @@ struct ColliderRecord {
     uint32_t id = 0;  // creation order: contact reports and queries are sorted by it
     int layer = 0;
     BodyRecord* host = nullptr;
+    // The collider's object when it lies below its body's object (null on the body's own object): a pose
+    // write of the body re-reads the versions of these shapes only.
+    const GameObject* belowHost = nullptr;
     std::unique_ptr<BodyRecord> fixedHost;  // its own static body when no RigidBody is above
     std::vector<b2Fixture*> fixtures;
     Frame frame;

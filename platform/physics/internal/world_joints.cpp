@@ -275,7 +275,7 @@ void WorldImpl::pollJoint(JointRecord& rec, bool live) {
         queueJoint(rec);
         return;
     }
-    if (rec.kind == JointKind::Fixed) return;
+    if (rec.kind == JointKind::Fixed || motorMatches(rec)) return;
     applyMotor(rec);
 }
 
@@ -283,13 +283,12 @@ void WorldImpl::pollJoint(JointRecord& rec, bool live) {
 void WorldImpl::breakJoints(float invDt) {
     broken_.clear();
     for (auto* rec : active_) {
-        const bool awake = rec->body->IsAwake();
         for (auto* j : rec->joints) {
             if (!j->joint || !j->b) continue;
             const float limit = j->owner->breakForce;
             if (!(limit < std::numeric_limits<float>::infinity())) continue;
             b2Body* other = j->b->body;
-            if (!other->IsEnabled() || (!awake && !other->IsAwake())) continue;
+            if (!other->IsEnabled() || (!rec->body->IsAwake() && !other->IsAwake())) continue;
             if (j->joint->GetReactionForce(invDt).Length() > limit) broken_.push_back(j);
         }
     }
