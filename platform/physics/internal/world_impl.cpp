@@ -113,7 +113,9 @@ void WorldImpl::beforeStep() {
             if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
         }
         for (auto* j : rec.joints)
-            if (!j->queued && j->owner->liveKnown()) pollJoint(*j, true);
+            if (!j->queued && j->owner->liveKnown() &&
+                !(jointBuiltAsItStands(*j) && (j->kind == JointKind::Fixed || motorMatches(*j))))
+                pollJoint(*j, true);
     }
     // Fixed shapes are looked at only in a step after one of them moved or had a field written: the level has
     // many, and they rarely change.

@@ -133,6 +133,29 @@ struct JointRecord {
     JointSuspension suspension;
 };
 
+// Whether the joint was built from its fields as they stand (the connected body, the anchors).
+inline bool jointBuiltAsItStands(const JointRecord& rec) {
+    const Joint& j = *rec.owner;
+    const std::weak_ptr<RigidBody>& target = j.connectedBody.weak();
+    return !target.owner_before(rec.connected) && !rec.connected.owner_before(target) && j.anchor == rec.anchor &&
+           j.autoConfigureConnectedAnchor == rec.autoConfigure &&
+           (rec.autoConfigure || j.connectedAnchor == rec.connectedAnchor);
+}
+
+// Whether the record holds the motor fields as they stand, read in place: the car writes its motors every
+// step, mostly to what they already are.
+inline bool motorMatches(const JointRecord& rec) {
+    if (rec.kind == JointKind::Wheel) {
+        auto& w = static_cast<const WheelJoint&>(*rec.owner);
+        return w.useMotor == rec.useMotor && w.motor == rec.motor && w.suspension == rec.suspension;
+    }
+    if (rec.kind == JointKind::Hinge) {
+        auto& h = static_cast<const HingeJoint&>(*rec.owner);
+        return h.useMotor == rec.useMotor && h.motor == rec.motor && rec.suspension == JointSuspension{};
+    }
+    return rec.useMotor == false && rec.motor == JointMotor{} && rec.suspension == JointSuspension{};
+}
+
 // A contact report, delivered after the step.
 struct Report {
     enum Kind { CollisionBegin, TriggerBegin, TriggerEnd } kind;

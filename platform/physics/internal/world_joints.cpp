@@ -18,9 +18,6 @@ void eraseValue(std::vector<T*>& list, T* value) {
 float radPerSec(float degPerSec) { return std::isfinite(degPerSec) ? degPerSec * kDegToRad : 0.0f; }
 float torqueOf(const JointMotor& m) { return std::isfinite(m.maxMotorTorque) && m.maxMotorTorque > 0 ? m.maxMotorTorque : 0; }
 
-bool sameTarget(const std::weak_ptr<RigidBody>& a, const std::weak_ptr<RigidBody>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
 
 // The motor fields of a joint component, whatever its kind.
 struct MotorFields {
@@ -38,20 +35,6 @@ MotorFields motorFields(const JointRecord& rec) {
         return {h.useMotor, h.motor, {}};
     }
     return {};
-}
-
-// Whether the record holds the motor fields as they stand, read in place: the car writes its motors every
-// step, mostly to what they already are.
-bool motorMatches(const JointRecord& rec) {
-    if (rec.kind == JointKind::Wheel) {
-        auto& w = static_cast<const WheelJoint&>(*rec.owner);
-        return w.useMotor == rec.useMotor && w.motor == rec.motor && w.suspension == rec.suspension;
-    }
-    if (rec.kind == JointKind::Hinge) {
-        auto& h = static_cast<const HingeJoint&>(*rec.owner);
-        return h.useMotor == rec.useMotor && h.motor == rec.motor && rec.suspension == JointSuspension{};
-    }
-    return rec.useMotor == false && rec.motor == JointMotor{} && rec.suspension == JointSuspension{};
 }
 
 }  // namespace
@@ -267,11 +250,8 @@ void WorldImpl::applyMotor(JointRecord& rec) {
 }
 
 void WorldImpl::pollJoint(JointRecord& rec, bool live) {
-    const Joint& j = *rec.owner;
     if (rec.queued || !live) return;
-    if (!sameTarget(j.connectedBody.weak(), rec.connected) || !(j.anchor == rec.anchor) ||
-        j.autoConfigureConnectedAnchor != rec.autoConfigure ||
-        (!rec.autoConfigure && !(j.connectedAnchor == rec.connectedAnchor))) {
+    if (!jointBuiltAsItStands(rec)) {
         queueJoint(rec);
         return;
     }
