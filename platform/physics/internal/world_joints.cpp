@@ -236,9 +236,11 @@ void WorldImpl::applyMotor(JointRecord& rec) {
             w->GetBodyA()->SetAwake(true);  // a resting car sinks or rises to its new spring
             w->GetBodyB()->SetAwake(true);
         }
-        w->EnableMotor(m.useMotor);
-        w->SetMotorSpeed(radPerSec(m.motor.motorSpeed));
-        w->SetMaxMotorTorque(torqueOf(m.motor));
+        // The joint holds what the record says, so only the values that changed are handed on (Box2D would
+        // pass the others over itself).
+        if (m.useMotor != rec.useMotor) w->EnableMotor(m.useMotor);
+        if (!(m.motor.motorSpeed == rec.motor.motorSpeed)) w->SetMotorSpeed(radPerSec(m.motor.motorSpeed));
+        if (!(m.motor.maxMotorTorque == rec.motor.maxMotorTorque)) w->SetMaxMotorTorque(torqueOf(m.motor));
     } else if (rec.kind == JointKind::Hinge) {
         auto* h = static_cast<b2RevoluteJoint*>(rec.joint);
         h->EnableMotor(m.useMotor);
