@@ -18,7 +18,6 @@ void eraseValue(std::vector<T*>& list, T* value) {
 float radPerSec(float degPerSec) { return std::isfinite(degPerSec) ? degPerSec * kDegToRad : 0.0f; }
 float torqueOf(const JointMotor& m) { return std::isfinite(m.maxMotorTorque) && m.maxMotorTorque > 0 ? m.maxMotorTorque : 0; }
 
-
 // The motor fields of a joint component, whatever its kind.
 struct MotorFields {
     bool useMotor = false;
