@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "support/physics_scene.h"
 
@@ -41,6 +42,12 @@ constexpr const char* kSlopeScene = R"({"objects": [
   {"template": "test_car", "position": [0, 0.9]}]})";
 
 class PhysicsJoints : public PhysicsTest {
+public:  // the table's cases reach the scene through these
+    using PhysicsTest::comp;
+    using PhysicsTest::obj;
+    using PhysicsTest::seconds;
+    using PhysicsTest::steps;
+
 protected:
     void loadCarOnSlope() {
         file("materials/wheel.json", R"({"friction": 0.9, "bounciness": 0})");
@@ -137,6 +144,50 @@ TEST_F(PhysicsJoints, ASofterSuspensionLetsTheBodySinkFurtherOnItsWheels) {
     const float soft = obj("/Car").position().y;
     // Sag is g / (2πf)²: about 5 mm at 7 Hz, about 11 cm at 1.5 Hz.
     EXPECT_LT(soft, stiff - 0.06f);
+}
+
+// Written straight to the fields, as a scene script does: the step finds the change by comparing the fields.
+TEST_F(PhysicsJoints, AWheelFieldWrittenDirectlyReachesTheJointAtTheNextStep) {
+    struct Case {
+        const char* what;
+        std::function<void(WheelJoint&)> write;  // null: nothing is written (the control)
+        std::function<void(PhysicsJoints&, float restY)> expect;
+    };
+    const Case cases[] = {
+        {"motor", [](WheelJoint& j) { j.useMotor = true; j.motor = {-720, 300}; },
+         [](PhysicsJoints& t, float) {
+             t.seconds(1);
+             EXPECT_GT(t.comp<RigidBody>("/Car").velocity().x, 1.0f);
+         }},
+        {"no write: the car stays", nullptr,
+         [](PhysicsJoints& t, float) {
+             t.seconds(1);
+             EXPECT_LT(std::fabs(t.comp<RigidBody>("/Car").velocity().x), 0.3f);
+         }},
+        {"suspension", [](WheelJoint& j) { j.suspension = {0.7f, 1.5f, 90}; },
+         [](PhysicsJoints& t, float restY) {
+             t.seconds(3);
+             EXPECT_LT(t.obj("/Car").position().y, restY - 0.06f);
+         }},
+        {"anchor", [](WheelJoint& j) { j.anchor.y += 0.2f; },
+         [](PhysicsJoints& t, float) {
+             t.steps(1);
+             // Rebuilt from the poses of the moment: the wheel's own anchor now lies 0.2 m above its centre.
+             for (auto* j : t.obj("/Car").getComponents<WheelJoint>())
+                 EXPECT_NEAR(j->connectedAnchor.y, 0.2f, 0.05f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadCarOnSlope();
+        seconds(2);
+        const float restY = obj("/Car").position().y;
+        for (auto* j : obj("/Car").getComponents<WheelJoint>()) {
+            EXPECT_NEAR(j->connectedAnchor.y, 0.0f, 0.05f);
+            if (c.write) c.write(*j);
+        }
+        c.expect(*this, restY);
+    }
 }
 
 // A static holder with a 2 kg piece welded beside it, as a crate holds its pieces; a weight hangs above the piece.

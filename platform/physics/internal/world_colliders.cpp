@@ -263,6 +263,7 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
         host = rec.fixedHost.get();
     }
     rec.host = host;
+    rec.belowHost = &obj != host->object ? &obj : nullptr;
     host->colliders.push_back(&rec);
     rec.frame = frameFor(obj, *host);
     rec.layer = obj.layer();
@@ -298,6 +299,7 @@ void WorldImpl::detachCollider(ColliderRecord& rec) {
     eraseValue(rec.host->colliders, &rec);
     queueMass(*rec.host);
     rec.host = nullptr;
+    rec.belowHost = nullptr;
 }
 
 void WorldImpl::colliderLiveChanged(Collider& c, bool live) {

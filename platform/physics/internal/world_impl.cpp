@@ -46,8 +46,7 @@ WorldImpl* worldOf(Component& c) {
 }
 
 // Builds queued shapes, then masses (joint springs read them), then joints.
-void WorldImpl::sync() {
-    if (!dirty_ || locked()) return;
+void WorldImpl::buildQueued() {
     dirty_ = false;
     if (retryIdle_) {
         retryIdle_ = false;
@@ -87,6 +86,17 @@ void WorldImpl::prepareFirstStep() {
     const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
 }
 
+namespace {
+// Whether the body holds every field of its component as it stands: the usual step changes none. Compared
+// as applyBodyFields does, each field with ==, so a field it would apply is never passed over.
+bool fieldsApplied(const RigidBody& rb, const BodyRecord& rec) {
+    return (rb.bodyType == rec.type) & (rb.mass == rec.mass) & (rb.useAutoMass == rec.autoMass) &
+           (rb.gravityScale == rec.gravityScale) & (rb.linearDrag == rec.linearDrag) &
+           (rb.angularDrag == rec.angularDrag) & (rb.continuous == rec.continuous) &
+           (rb.constraints == rec.constraints) & (rb.interpolate == rec.interpolate);
+}
+}  // namespace
+
 // Field changes and moves made by game code since the last step reach the bodies here.
 void WorldImpl::beforeStep() {
     for (size_t i = active_.size(); i-- > 0;) {
@@ -96,10 +106,16 @@ void WorldImpl::beforeStep() {
             updateEnabled(rec);
             continue;
         }
-        applyBodyFields(rec);
+        if (!fieldsApplied(*rec.owner, rec)) applyBodyFields(rec);
         if (rec.object->transformVersion() != rec.syncedVersion) teleport(rec);
-        for (auto* c : rec.colliders) pollCollider(*c, &c->owner->object() != rec.object);
-        for (auto* j : rec.joints) pollJoint(*j, j->owner->liveKnown());
+        for (auto* c : rec.colliders) {
+            const bool below = c->belowHost != nullptr;
+            if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
+        }
+        for (auto* j : rec.joints)
+            if (!j->queued && j->owner->liveKnown() &&
+                !(jointBuiltAsItStands(*j) && (j->kind == JointKind::Fixed || motorMatches(*j))))
+                pollJoint(*j, true);
     }
     // Fixed shapes are looked at only in a step after one of them moved or had a field written: the level has
     // many, and they rarely change.
@@ -176,12 +192,12 @@ void WorldImpl::teleport(BodyRecord& rec) {
 void WorldImpl::absorbMoves(BodyRecord& rec) {
     for (auto* d : rec.dependents) {
         if (d->object->transformVersion() != d->syncedVersion) teleport(*d);
-        absorbMoves(*d);
+        if (!d->dependents.empty()) absorbMoves(*d);  // a wheel has none
     }
 }
 
 void WorldImpl::writeTree(BodyRecord& rec, float alpha) {
-    absorbMoves(rec);
+    if (!rec.dependents.empty()) absorbMoves(rec);
     writePose(rec, alpha);
 }
 
@@ -208,7 +224,7 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
         rec.trueLocalKept = true;
     }
     for (auto* c : rec.colliders)
-        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersionBelow(o, version);
+        if (c->belowHost) c->syncedVersion = c->belowHost->transformVersionBelow(o, version);
     for (auto* d : rec.dependents) writePose(*d, alpha);
 }
 
@@ -219,7 +235,7 @@ void WorldImpl::restoreTruePoses() {
             teleport(*rec);
             continue;
         }
-        absorbMoves(*rec);
+        if (!rec->dependents.empty()) absorbMoves(*rec);
         putBackTruePose(*rec);
     }
 }
@@ -234,7 +250,7 @@ void WorldImpl::putBackTruePose(BodyRecord& rec) {
     rec.syncedVersion = version;
     rec.displaced = false;
     for (auto* c : rec.colliders)
-        if (&c->owner->object() != &o) c->syncedVersion = c->owner->object().transformVersionBelow(o, version);
+        if (c->belowHost) c->syncedVersion = c->belowHost->transformVersionBelow(o, version);
     for (auto* d : rec.dependents) putBackTruePose(*d);
 }
 

@@ -91,6 +91,9 @@ struct ColliderRecord {
     uint32_t id = 0;  // creation order: contact reports and queries are sorted by it
     int layer = 0;
     BodyRecord* host = nullptr;
+    // The collider's object when it lies below its body's object (null on the body's own object): a pose
+    // write of the body re-reads the versions of these shapes only.
+    const GameObject* belowHost = nullptr;
     std::unique_ptr<BodyRecord> fixedHost;  // its own static body when no RigidBody is above
     std::vector<b2Fixture*> fixtures;
     Frame frame;
@@ -129,6 +132,29 @@ struct JointRecord {
     JointMotor motor;
     JointSuspension suspension;
 };
+
+// Whether the joint was built from its fields as they stand (the connected body, the anchors).
+inline bool jointBuiltAsItStands(const JointRecord& rec) {
+    const Joint& j = *rec.owner;
+    const std::weak_ptr<RigidBody>& target = j.connectedBody.weak();
+    return !target.owner_before(rec.connected) && !rec.connected.owner_before(target) && j.anchor == rec.anchor &&
+           j.autoConfigureConnectedAnchor == rec.autoConfigure &&
+           (rec.autoConfigure || j.connectedAnchor == rec.connectedAnchor);
+}
+
+// Whether the record holds the motor fields as they stand, read in place: the car writes its motors every
+// step, mostly to what they already are.
+inline bool motorMatches(const JointRecord& rec) {
+    if (rec.kind == JointKind::Wheel) {
+        auto& w = static_cast<const WheelJoint&>(*rec.owner);
+        return w.useMotor == rec.useMotor && w.motor == rec.motor && w.suspension == rec.suspension;
+    }
+    if (rec.kind == JointKind::Hinge) {
+        auto& h = static_cast<const HingeJoint&>(*rec.owner);
+        return h.useMotor == rec.useMotor && h.motor == rec.motor && rec.suspension == JointSuspension{};
+    }
+    return rec.useMotor == false && rec.motor == JointMotor{} && rec.suspension == JointSuspension{};
+}
 
 // A contact report, delivered after the step.
 struct Report {
@@ -178,8 +204,11 @@ public:
     void queueJoint(JointRecord& rec);
     void applyMotor(JointRecord& rec);
 
-    // Builds whatever waits to be built; runs before every step and before reads.
-    void sync();
+    // Builds whatever waits to be built; runs before every step and before reads (every step's motor
+    // reads too, so the usual case, nothing waiting, costs a test).
+    void sync() {
+        if (dirty_ && !locked()) buildQueued();
+    }
     bool locked() { return world_.IsLocked(); }
     // Before the first step: builds what waits and pairs the new shapes in the broad phase, as the first
     // step would (a long ground pairs its thousands of edges once).
@@ -221,6 +250,7 @@ private:
     static uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
     void queuePair(uint64_t key, Pair& p);
 
+    void buildQueued();
     // bodies
     BodyRecord* nearestBodyAbove(const GameObject* from) const;  // from `from` itself upwards
     void setActive(BodyRecord& rec, bool on);

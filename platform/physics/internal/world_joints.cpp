@@ -18,10 +18,6 @@ void eraseValue(std::vector<T*>& list, T* value) {
 float radPerSec(float degPerSec) { return std::isfinite(degPerSec) ? degPerSec * kDegToRad : 0.0f; }
 float torqueOf(const JointMotor& m) { return std::isfinite(m.maxMotorTorque) && m.maxMotorTorque > 0 ? m.maxMotorTorque : 0; }
 
-bool sameTarget(const std::weak_ptr<RigidBody>& a, const std::weak_ptr<RigidBody>& b) {
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
 // The motor fields of a joint component, whatever its kind.
 struct MotorFields {
     bool useMotor = false;
@@ -212,6 +208,9 @@ void WorldImpl::buildJoint(JointRecord& rec) {
 
 // Motor and suspension take effect at once; a new suspension axis needs a new joint.
 void WorldImpl::applyMotor(JointRecord& rec) {
+    // The joint holds what the record says, and Box2D's setters ignore a value they already have (nothing
+    // wakes), so an unchanged motor needs nothing, built or not.
+    if (motorMatches(rec)) return;
     const MotorFields m = motorFields(rec);
     if (!rec.joint) {
         if (rec.kind == JointKind::Wheel || rec.kind == JointKind::Hinge) {
@@ -221,9 +220,6 @@ void WorldImpl::applyMotor(JointRecord& rec) {
         }
         return;
     }
-    // The car sets its motor every step, mostly to what it already is. The joint holds what the record
-    // says, and Box2D's setters ignore a value they already have (nothing wakes), so there is nothing to do.
-    if (m.useMotor == rec.useMotor && m.motor == rec.motor && m.suspension == rec.suspension) return;
     if (rec.kind == JointKind::Wheel) {
         auto* w = static_cast<b2WheelJoint*>(rec.joint);
         if (m.suspension.angle != rec.suspension.angle) {
@@ -239,9 +235,11 @@ void WorldImpl::applyMotor(JointRecord& rec) {
             w->GetBodyA()->SetAwake(true);  // a resting car sinks or rises to its new spring
             w->GetBodyB()->SetAwake(true);
         }
-        w->EnableMotor(m.useMotor);
-        w->SetMotorSpeed(radPerSec(m.motor.motorSpeed));
-        w->SetMaxMotorTorque(torqueOf(m.motor));
+        // The joint holds what the record says, so only the values that changed are handed on (Box2D would
+        // pass the others over itself).
+        if (m.useMotor != rec.useMotor) w->EnableMotor(m.useMotor);
+        if (!(m.motor.motorSpeed == rec.motor.motorSpeed)) w->SetMotorSpeed(radPerSec(m.motor.motorSpeed));
+        if (!(m.motor.maxMotorTorque == rec.motor.maxMotorTorque)) w->SetMaxMotorTorque(torqueOf(m.motor));
     } else if (rec.kind == JointKind::Hinge) {
         auto* h = static_cast<b2RevoluteJoint*>(rec.joint);
         h->EnableMotor(m.useMotor);
@@ -253,30 +251,25 @@ void WorldImpl::applyMotor(JointRecord& rec) {
 }
 
 void WorldImpl::pollJoint(JointRecord& rec, bool live) {
-    const Joint& j = *rec.owner;
     if (rec.queued || !live) return;
-    if (!sameTarget(j.connectedBody.weak(), rec.connected) || !(j.anchor == rec.anchor) ||
-        j.autoConfigureConnectedAnchor != rec.autoConfigure ||
-        (!rec.autoConfigure && !(j.connectedAnchor == rec.connectedAnchor))) {
+    if (!jointBuiltAsItStands(rec)) {
         queueJoint(rec);
         return;
     }
-    if (rec.kind == JointKind::Fixed) return;
-    const MotorFields m = motorFields(rec);
-    if (m.useMotor != rec.useMotor || !(m.motor == rec.motor) || !(m.suspension == rec.suspension)) applyMotor(rec);
+    if (rec.kind == JointKind::Fixed || motorMatches(rec)) return;
+    applyMotor(rec);
 }
 
 // A joint whose reaction force went above its break force this step is taken off its object.
 void WorldImpl::breakJoints(float invDt) {
     broken_.clear();
     for (auto* rec : active_) {
-        const bool awake = rec->body->IsAwake();
         for (auto* j : rec->joints) {
             if (!j->joint || !j->b) continue;
             const float limit = j->owner->breakForce;
             if (!(limit < std::numeric_limits<float>::infinity())) continue;
             b2Body* other = j->b->body;
-            if (!other->IsEnabled() || (!awake && !other->IsAwake())) continue;
+            if (!other->IsEnabled() || (!rec->body->IsAwake() && !other->IsAwake())) continue;
             if (j->joint->GetReactionForce(invDt).Length() > limit) broken_.push_back(j);
         }
     }
