@@ -158,6 +158,7 @@ void Scene::destroy(GameObject& object) {
     for (auto& c : object.components_) c->objectGone_ = true;  // all of them read as gone before any ends
     for (auto& c : object.components_) {
         if (c->created_ && !c->removed_) c->end();
+        if (c->lastLive_ && c->hasFrameStep()) frameStepsChanged();
         c->lastLive_ = false;
     }
     dirty_ = true;
@@ -208,6 +209,7 @@ void Scene::startPending() {
         for (auto& c : batch) {
             if (c->started_ || !c->isLive()) continue;
             c->started_ = true;
+            if (c->hasFrameStep()) frameStepsChanged();
             guarded(*c, "start-up step", [&] { c->onStart(); });
         }
     }
@@ -239,11 +241,10 @@ void Scene::afterFixedSteps() {
 }
 
 void Scene::frameStep() {
-    // As forEachStarted, with the held test first. A run of held components is passed over in one jump while
-    // no hold changed during this frame; after a change each one is looked at, the jumps being out of date.
     const size_t count = frameSteppers_.size();
     if (heldSkipsStale_) {
         heldSkipsStale_ = false;
+        runListStale_ = true;
         nextNotHeld_.resize(count);
         uint32_t next = static_cast<uint32_t>(count);
         for (size_t i = count; i-- > 0;) {
@@ -251,11 +252,33 @@ void Scene::frameStep() {
             if (!frameSteppers_[i]->frameStepHeld()) next = static_cast<uint32_t>(i);
         }
     }
+    if (runListStale_) {
+        runListStale_ = false;
+        runList_.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const Component* c = frameSteppers_[i].get();
+            if (c->frameStepHeld())
+                i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
+            else if (c->started_ && c->liveKnown())
+                runList_.push_back(static_cast<uint32_t>(i));
+        }
+    }
     heldChangedInFrame_ = false;
-    for (size_t i = 0; i < count; ++i) {
+    stepsChangedInFrame_ = false;
+    for (const uint32_t i : runList_) {
+        Component* c = frameSteppers_[i].get();
+        guarded(*c, "per-frame step", [c] { c->onFrame(); });
+        if (stepsChangedInFrame_) return checkedFrameSteps(i + 1, count);  // the list is out of date
+    }
+}
+
+void Scene::checkedFrameSteps(size_t from, size_t count) {
+    // As forEachStarted, with the held test first. A run of held components is passed over in one jump while
+    // no hold changed during this frame; after a change each one is looked at, the jumps being out of date.
+    for (size_t i = from; i < count; ++i) {
         Component* c = frameSteppers_[i].get();
         if (c->frameStepHeld()) {
-            if (!heldChangedInFrame_) i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
+            if (!heldChangedInFrame_) i = nextNotHeld_[i] - 1;
             continue;
         }
         if (c->started_ && c->liveKnown()) guarded(*c, "per-frame step", [c] { c->onFrame(); });

@@ -101,6 +101,12 @@ private:
     void frameHeldChanged() {
         heldSkipsStale_ = true;
         heldChangedInFrame_ = true;
+        frameStepsChanged();
+    }
+    // A component with a per-frame step started, or became live or stopped being live.
+    void frameStepsChanged() {
+        runListStale_ = true;
+        stepsChangedInFrame_ = true;
     }
     void startSequence(Component& owner, Sequence sequence);
     // Lifecycle steps are held back while objects are being built from data.
@@ -112,6 +118,8 @@ private:
     };
 
     void collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const;
+    // The per-frame steps from place `from` to `count`, each component's hold, start and liveness looked at.
+    void checkedFrameSteps(size_t from, size_t count);
     // Calls f on every live, started component of the list that existed when the phase began.
     template <class F>
     void forEachStarted(const std::vector<std::shared_ptr<Component>>& list, const char* what, F&& f);
@@ -138,6 +146,12 @@ private:
     std::vector<uint32_t> nextNotHeld_;
     bool heldSkipsStale_ = true;
     bool heldChangedInFrame_ = false;
+    // The places of the per-frame steppers that run (started, live, not held) as things stood when it was
+    // made: while nothing changes, a frame walks this list alone; a change during the frame sends the rest
+    // of that frame to the full look at each one.
+    std::vector<uint32_t> runList_;
+    bool runListStale_ = true;
+    bool stepsChangedInFrame_ = false;
     std::vector<std::shared_ptr<Component>> pendingStart_;
     std::vector<Running> sequences_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
