@@ -22,7 +22,9 @@ Scene::~Scene() {
     frameSteppers_.clear();
     components_.clear();
     // Systems last: components let go of their bodies and joints above.
-    systemOrder_.clear();
+    for (auto* list : {&systemOrder_, &beforeFixedStepSystems_, &fixedStepSystems_, &afterFixedStepsSystems_,
+                       &lateFrameSystems_, &endFrameSystems_})
+        list->clear();
     systems_.clear();
 }
 
@@ -58,6 +60,21 @@ void Scene::setParent(GameObject& object, GameObject* parent) {
     object.setPosition(worldPos);
     object.setRotation(worldRot);
     object.refreshLive();
+}
+
+void Scene::placeSystem(std::type_index type, std::unique_ptr<SceneSystem> system, SystemPhases phases) {
+    auto lists = {&systemOrder_, &beforeFixedStepSystems_, &fixedStepSystems_, &afterFixedStepsSystems_,
+                  &lateFrameSystems_, &endFrameSystems_};
+    if (auto old = systems_.find(type); old != systems_.end())  // no phase may call the one it replaces
+        for (auto* list : lists) std::erase(*list, old->second.get());
+    SceneSystem* s = system.get();
+    systemOrder_.push_back(s);
+    if (phases.beforeFixedStep) beforeFixedStepSystems_.push_back(s);
+    if (phases.fixedStep) fixedStepSystems_.push_back(s);
+    if (phases.afterFixedSteps) afterFixedStepsSystems_.push_back(s);
+    if (phases.lateFrame) lateFrameSystems_.push_back(s);
+    if (phases.endFrame) endFrameSystems_.push_back(s);
+    systems_[type] = std::move(system);
 }
 
 void Scene::collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const {
@@ -228,16 +245,16 @@ void Scene::fixedStep(float dt) {
     auto& timings = runtime_->timings();
     ++timings.physicsSteps;
     LapClock clock;
-    for (auto* s : systemOrder_) s->beforeFixedStep(dt);
+    for (auto* s : beforeFixedStepSystems_) s->beforeFixedStep(dt);
     clock.lap(timings.physicsSeconds);
     forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
     clock.lap(timings.logicSeconds);
-    for (auto* s : systemOrder_) s->fixedStep(dt);
+    for (auto* s : fixedStepSystems_) s->fixedStep(dt);
     clock.lap(timings.physicsSeconds);
 }
 
 void Scene::afterFixedSteps() {
-    for (auto* s : systemOrder_) s->afterFixedSteps();
+    for (auto* s : afterFixedStepsSystems_) s->afterFixedSteps();
 }
 
 void Scene::frameStep() {
@@ -286,8 +303,8 @@ void Scene::checkedFrameSteps(size_t from, size_t count) {
 }
 
 void Scene::lateFrame(float dt) {
-    for (auto* s : systemOrder_) s->lateFrame(dt);
-    for (auto* s : systemOrder_) s->endFrame();
+    for (auto* s : lateFrameSystems_) s->lateFrame(dt);
+    for (auto* s : endFrameSystems_) s->endFrame();
 }
 
 void Scene::broadcastPause(bool paused) {

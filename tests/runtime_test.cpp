@@ -326,6 +326,40 @@ TEST_F(RuntimeTest, AChangeAfterTheFrameStepsDecidesWhoGetsTheNextFramesSteps) {
     }
 }
 
+// Each phase reaches the systems with a step of their own in it, in the order they were added. A system
+// handed over as its base type is called in every phase; a system replaced by another of its type in none.
+TEST_F(RuntimeTest, EveryPhaseReachesTheSystemsWithAStepInItInTheOrderTheyWereAdded) {
+    struct Late : cr::SceneSystem {
+        explicit Late(Lines& l, std::string n) : lines(l), name(std::move(n)) {}
+        void lateFrame(float) override { lines.push_back("late:" + name); }
+        Lines& lines;
+        std::string name;
+    };
+    struct Steps : cr::SceneSystem {
+        explicit Steps(Lines& l) : lines(l) {}
+        void beforeFixedStep(float) override { lines.push_back("before:steps"); }
+        void fixedStep(float) override { lines.push_back("fixed:steps"); }
+        void afterFixedSteps() override { lines.push_back("after:steps"); }
+        void endFrame() override { lines.push_back("end:steps"); }
+        Lines& lines;
+    };
+    struct Replaced : Late {
+        using Late::Late;
+    };
+    scene("S", R"({"objects": []})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::Scene& s = *runtime->activeScene();
+    Lines lines;
+    s.addSystem(std::make_unique<Late>(lines, "first"));
+    s.addSystem(std::make_unique<Replaced>(lines, "replaced"));
+    s.addSystem(std::unique_ptr<cr::SceneSystem>(std::make_unique<Steps>(lines)));  // known as a base only
+    s.addSystem(std::make_unique<Replaced>(lines, "replacement"));
+    runtime->frame(0.02);  // exactly one physics step
+    EXPECT_EQ(lines, (Lines{"before:steps", "fixed:steps", "after:steps", "late:first", "late:replacement",
+                            "end:steps"}));
+    EXPECT_EQ(s.system<Replaced>()->name, "replacement");
+}
+
 // A game component's end hook: it comes before the platform's own, for a destroyed object and for an unloaded
 // scene alike, once (an object destroyed just before the unload ends then only), and never for a component
 // that was not created (a hidden object's).
