@@ -219,7 +219,7 @@ void Scene::createAll() {
     startPending();                              // ...before any start-up step
 }
 
-void Scene::startPending() {
+void Scene::startWaiting() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
@@ -330,7 +330,7 @@ void Scene::startSequence(Component& owner, Sequence sequence) {
                           time.time + wait, time.frameCount});
 }
 
-void Scene::runSequences(double gameTime, long frame) {
+void Scene::resumeSequences(double gameTime, long frame) {
     const size_t count = sequences_.size();
     for (size_t i = 0; i < count; ++i) {
         Running& r = sequences_[i];
@@ -355,8 +355,7 @@ void Scene::runSequences(double gameTime, long frame) {
     std::erase_if(sequences_, [](const Running& r) { return r.sequence.done(); });
 }
 
-void Scene::flushDestroyed() {
-    if (!dirty_) return;
+void Scene::sweepDestroyed() {
     dirty_ = false;
     // Components first: gone() reads the component's object, which the object sweep below frees.
     for (auto* list : {&components_, &fixedSteppers_, &frameSteppers_})

@@ -93,15 +93,26 @@ private:
 
     // --- frame phases, in the order Runtime::frame calls them ---
     void createAll();  // creation steps of a freshly loaded scene, then start-up steps
-    void startPending();
+    // Called around every step of the frame: most of the time nothing waits, and the test is inline.
+    void startPending() {
+        if (!pendingStart_.empty()) startWaiting();
+    }
     void fixedStep(float dt);
     void afterFixedSteps();
     void frameStep();
-    void runSequences(double gameTime, long frame);
+    void runSequences(double gameTime, long frame) {
+        if (!sequences_.empty()) resumeSequences(gameTime, frame);
+    }
     void lateFrame(float dt);
-    void flushDestroyed();
+    void flushDestroyed() {
+        if (dirty_) sweepDestroyed();
+    }
     void broadcastPause(bool paused);
     void broadcastQuit();
+
+    void startWaiting();
+    void resumeSequences(double gameTime, long frame);
+    void sweepDestroyed();
 
     // --- lifecycle, driven by GameObject / Component and the loader ---
     void registerComponent(const std::shared_ptr<Component>& component);
