@@ -1,5 +1,6 @@
 #include "level/attempt_tape.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -43,6 +44,15 @@ ControlEventKind kindOf(cr::ButtonEvents::Kind kind) {
 }
 
 }  // namespace
+
+// Rounded half away from zero as std::round does, without its library call (this runs every frame):
+// clamped first, so the whole part is the truncation.
+uint16_t AttemptTape::frameUnits(double seconds) {
+    const double units = seconds * RunRecording::kFrameUnitsPerSecond;
+    const double clamped = units > 0 ? std::min(units, 65535.0) : 0.0;  // not a number counts as 0
+    const auto whole = static_cast<uint32_t>(clamped);
+    return static_cast<uint16_t>(clamped - whole >= 0.5 ? whole + 1 : whole);
+}
 
 AttemptTape& AttemptTape::of(cr::GameContext& game) { return game.shared<AttemptTape>(); }
 
@@ -188,8 +198,7 @@ void AttemptTape::afterFrame(cr::Runtime& runtime) {
     if (writesPosted_ && runtime.time().frameCount % 30 == 0)  // what the writer had to say, now and then
         for (auto& m : runtime.shared<cr::BackgroundWriter>().takeMessages()) runtime.log().write(m);
     if (mode_ == Mode::Recording) {
-        const double units = std::round(runtime.time().unscaledDeltaTime * RunRecording::kFrameUnitsPerSecond);
-        run_.frameUnits.push_back(static_cast<uint16_t>(std::clamp(units, 0.0, 65535.0)));
+        run_.frameUnits.push_back(frameUnits(runtime.time().unscaledDeltaTime));
         ++frame_;
         if (!posesBegun_) {
             posesBegun_ = true;

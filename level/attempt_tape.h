@@ -33,6 +33,8 @@ public:
     static std::filesystem::path bestFile(const cr::GameContext& game, const std::string& scene);
     // Reads a recording file of this game version; the error says why it was refused.
     static DecodedRecording readFile(const std::filesystem::path& file);
+    // A frame's length as recorded: the nearest whole unit (0..65535) of RunRecording::kFrameUnitsPerSecond.
+    static uint16_t frameUnits(double seconds);
 
     // Called by the level run.
     void attemptStarted(int carIndex, const std::array<float, kSlotCount>& upgrades, int32_t level);

@@ -185,18 +185,18 @@ void PoseSampler::begin(cr::GameObject* car, PoseTrack& track) {
 void PoseSampler::frame(double seconds, PoseTrack& track, bool force) {
     cr::GameObject* car = car_.get();
     if (!car) return;
-    // Turns are followed every frame, so a quick spin between samples is counted whole.
-    std::array<float, PoseTrack::kMaxWheels + 1> raw;  // no allocation: this runs every frame
-    raw[0] = car->rotation();
-    for (size_t i = 0; i < wheels_.size(); ++i) raw[i + 1] = wheels_[i] ? wheels_[i]->rotation() : 0.0f;
-    if (!haveRaw_) {
-        current_.rotation = raw[0];
-        for (size_t i = 0; i < wheels_.size(); ++i) current_.wheels[i] = raw[i + 1];
-    } else {
-        current_.rotation = unwrapped(current_.rotation, raw_[0], raw[0]);
-        for (size_t i = 0; i < wheels_.size(); ++i) current_.wheels[i] = unwrapped(current_.wheels[i], raw_[i + 1], raw[i + 1]);
+    // Turns are followed every frame, so a quick spin between samples is counted whole. This runs every
+    // frame: no allocation, and each wheel's reference is followed once.
+    const size_t wheels = wheels_.size();
+    const float body = car->rotation();
+    current_.rotation = haveRaw_ ? unwrapped(current_.rotation, raw_[0], body) : body;
+    raw_[0] = body;
+    for (size_t i = 0; i < wheels; ++i) {
+        const cr::GameObject* wheel = wheels_[i].get();
+        const float turn = wheel ? wheel->rotation() : 0.0f;
+        current_.wheels[i] = haveRaw_ ? unwrapped(current_.wheels[i], raw_[i + 1], turn) : turn;
+        raw_[i + 1] = turn;
     }
-    raw_ = raw;
     haveRaw_ = true;
     const bool due = seconds - lastSample_ >= PoseTrack::kInterval - 1e-4 || (force && seconds > lastSample_);
     if (sampled_ && !due) return;

@@ -17,6 +17,8 @@ const std::string& Component::typeName() const {
     return type_ ? type_->name : unknown;
 }
 
+bool Component::hasFrameStep() const { return !type_ || type_->hasFrameStep; }
+
 bool Component::isLive() const { return enabled_ && !gone() && object_->activeInHierarchy(); }
 
 void Component::setEnabled(bool enabled) {
@@ -30,6 +32,7 @@ void Component::refreshLive() {
     const bool live = isLive();
     if (live == lastLive_) return;
     lastLive_ = live;
+    if (hasFrameStep()) object_->scene().frameStepsChanged();
     if (!created_) {
         if (live) object_->scene().create(*this);
         return;
@@ -48,6 +51,7 @@ void Component::remove() {
     if (removed_) return;
     if (created_) end();
     removed_ = true;  // the scene drops it at the end of the frame
+    if (lastLive_ && hasFrameStep()) object_->scene().frameStepsChanged();
     lastLive_ = false;
     object_->scene().markDirty();
 }

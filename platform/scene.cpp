@@ -22,7 +22,9 @@ Scene::~Scene() {
     frameSteppers_.clear();
     components_.clear();
     // Systems last: components let go of their bodies and joints above.
-    systemOrder_.clear();
+    for (auto* list : {&systemOrder_, &beforeFixedStepSystems_, &fixedStepSystems_, &afterFixedStepsSystems_,
+                       &lateFrameSystems_, &endFrameSystems_})
+        list->clear();
     systems_.clear();
 }
 
@@ -58,6 +60,21 @@ void Scene::setParent(GameObject& object, GameObject* parent) {
     object.setPosition(worldPos);
     object.setRotation(worldRot);
     object.refreshLive();
+}
+
+void Scene::placeSystem(std::type_index type, std::unique_ptr<SceneSystem> system, SystemPhases phases) {
+    auto lists = {&systemOrder_, &beforeFixedStepSystems_, &fixedStepSystems_, &afterFixedStepsSystems_,
+                  &lateFrameSystems_, &endFrameSystems_};
+    if (auto old = systems_.find(type); old != systems_.end())  // no phase may call the one it replaces
+        for (auto* list : lists) std::erase(*list, old->second.get());
+    SceneSystem* s = system.get();
+    systemOrder_.push_back(s);
+    if (phases.beforeFixedStep) beforeFixedStepSystems_.push_back(s);
+    if (phases.fixedStep) fixedStepSystems_.push_back(s);
+    if (phases.afterFixedSteps) afterFixedStepsSystems_.push_back(s);
+    if (phases.lateFrame) lateFrameSystems_.push_back(s);
+    if (phases.endFrame) endFrameSystems_.push_back(s);
+    systems_[type] = std::move(system);
 }
 
 void Scene::collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const {
@@ -158,6 +175,7 @@ void Scene::destroy(GameObject& object) {
     for (auto& c : object.components_) c->objectGone_ = true;  // all of them read as gone before any ends
     for (auto& c : object.components_) {
         if (c->created_ && !c->removed_) c->end();
+        if (c->lastLive_ && c->hasFrameStep()) frameStepsChanged();
         c->lastLive_ = false;
     }
     dirty_ = true;
@@ -201,13 +219,14 @@ void Scene::createAll() {
     startPending();                              // ...before any start-up step
 }
 
-void Scene::startPending() {
+void Scene::startWaiting() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
         for (auto& c : batch) {
             if (c->started_ || !c->isLive()) continue;
             c->started_ = true;
+            if (c->hasFrameStep()) frameStepsChanged();
             guarded(*c, "start-up step", [&] { c->onStart(); });
         }
     }
@@ -226,24 +245,23 @@ void Scene::fixedStep(float dt) {
     auto& timings = runtime_->timings();
     ++timings.physicsSteps;
     LapClock clock;
-    for (auto* s : systemOrder_) s->beforeFixedStep(dt);
+    for (auto* s : beforeFixedStepSystems_) s->beforeFixedStep(dt);
     clock.lap(timings.physicsSeconds);
     forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
     clock.lap(timings.logicSeconds);
-    for (auto* s : systemOrder_) s->fixedStep(dt);
+    for (auto* s : fixedStepSystems_) s->fixedStep(dt);
     clock.lap(timings.physicsSeconds);
 }
 
 void Scene::afterFixedSteps() {
-    for (auto* s : systemOrder_) s->afterFixedSteps();
+    for (auto* s : afterFixedStepsSystems_) s->afterFixedSteps();
 }
 
 void Scene::frameStep() {
-    // As forEachStarted, with the held test first. A run of held components is passed over in one jump while
-    // no hold changed during this frame; after a change each one is looked at, the jumps being out of date.
     const size_t count = frameSteppers_.size();
     if (heldSkipsStale_) {
         heldSkipsStale_ = false;
+        runListStale_ = true;
         nextNotHeld_.resize(count);
         uint32_t next = static_cast<uint32_t>(count);
         for (size_t i = count; i-- > 0;) {
@@ -251,11 +269,33 @@ void Scene::frameStep() {
             if (!frameSteppers_[i]->frameStepHeld()) next = static_cast<uint32_t>(i);
         }
     }
+    if (runListStale_) {
+        runListStale_ = false;
+        runList_.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const Component* c = frameSteppers_[i].get();
+            if (c->frameStepHeld())
+                i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
+            else if (c->started_ && c->liveKnown())
+                runList_.push_back(static_cast<uint32_t>(i));
+        }
+    }
     heldChangedInFrame_ = false;
-    for (size_t i = 0; i < count; ++i) {
+    stepsChangedInFrame_ = false;
+    for (const uint32_t i : runList_) {
+        Component* c = frameSteppers_[i].get();
+        guarded(*c, "per-frame step", [c] { c->onFrame(); });
+        if (stepsChangedInFrame_) return checkedFrameSteps(i + 1, count);  // the list is out of date
+    }
+}
+
+void Scene::checkedFrameSteps(size_t from, size_t count) {
+    // As forEachStarted, with the held test first. A run of held components is passed over in one jump while
+    // no hold changed during this frame; after a change each one is looked at, the jumps being out of date.
+    for (size_t i = from; i < count; ++i) {
         Component* c = frameSteppers_[i].get();
         if (c->frameStepHeld()) {
-            if (!heldChangedInFrame_) i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
+            if (!heldChangedInFrame_) i = nextNotHeld_[i] - 1;
             continue;
         }
         if (c->started_ && c->liveKnown()) guarded(*c, "per-frame step", [c] { c->onFrame(); });
@@ -263,8 +303,8 @@ void Scene::frameStep() {
 }
 
 void Scene::lateFrame(float dt) {
-    for (auto* s : systemOrder_) s->lateFrame(dt);
-    for (auto* s : systemOrder_) s->endFrame();
+    for (auto* s : lateFrameSystems_) s->lateFrame(dt);
+    for (auto* s : endFrameSystems_) s->endFrame();
 }
 
 void Scene::broadcastPause(bool paused) {
@@ -290,7 +330,7 @@ void Scene::startSequence(Component& owner, Sequence sequence) {
                           time.time + wait, time.frameCount});
 }
 
-void Scene::runSequences(double gameTime, long frame) {
+void Scene::resumeSequences(double gameTime, long frame) {
     const size_t count = sequences_.size();
     for (size_t i = 0; i < count; ++i) {
         Running& r = sequences_[i];
@@ -315,8 +355,7 @@ void Scene::runSequences(double gameTime, long frame) {
     std::erase_if(sequences_, [](const Running& r) { return r.sequence.done(); });
 }
 
-void Scene::flushDestroyed() {
-    if (!dirty_) return;
+void Scene::sweepDestroyed() {
     dirty_ = false;
     // Components first: gone() reads the component's object, which the object sweep below frees.
     for (auto* list : {&components_, &fixedSteppers_, &frameSteppers_})

@@ -255,6 +255,36 @@ TEST_F(AudioTest, AnAppInTheBackgroundIsSilentAndItsSoundsKeepTheirTime) {
     EXPECT_EQ(engine.voices().front().gain, heard);
 }
 
+// Without a device nothing is handed over each frame: the voices are put together when asked, from the
+// sources playing then, with their volume, pitch and group as they are then.
+TEST_F(AudioTest, WithoutADeviceTheVoicesAreTheSoundsPlayingWhenAsked) {
+    ASSERT_TRUE(load(R"([{"name": "Loop", "components": [{"type": "AudioSource", "clip": "half.wav", "loop": true,
+                            "volume": 0.5, "outputGroup": "Music"}]},
+                         {"name": "Shot", "components": [{"type": "AudioSource", "clip": "half.wav"}]}])"));
+    auto& engine = cr::audioEngine(*runtime);
+    ASSERT_FALSE(engine.hasDevice());
+    EXPECT_TRUE(engine.voices().empty()) << "nothing plays yet";
+    source("Loop")->play();
+    source("Shot")->play();
+    runFrames(*runtime, 2);
+    ASSERT_EQ(engine.voices().size(), 2u);
+    EXPECT_EQ(engine.voices()[0].gain, 0.5f);
+    EXPECT_TRUE(engine.voices()[0].loop);
+    EXPECT_FALSE(engine.voices()[1].loop);
+    cr::audioMixer(*runtime).setFloat("MusicVolume", -6.0f);
+    source("Loop")->setPitch(2.0f);
+    EXPECT_NEAR(engine.voices()[0].gain, 0.5f * cr::AudioMixer::decibelsToGain(-6.0f), 1e-6) << "the fader now";
+    EXPECT_EQ(engine.voices()[0].pitch, 2.0f) << "the pitch now";
+    const uint32_t serial = engine.voices()[1].serial;
+    source("Shot")->play();
+    EXPECT_NE(engine.voices()[1].serial, serial) << "a play again is a new pass";
+    source("Loop")->stop();
+    ASSERT_EQ(engine.voices().size(), 1u) << "a stopped sound is no voice, in the same frame";
+    EXPECT_FALSE(engine.voices()[0].loop);
+    EXPECT_NEAR(framesUntilStopped(*source("Shot")), 30, 1) << "the one-shot still ends on its frame";
+    EXPECT_TRUE(engine.voices().empty());
+}
+
 TEST_F(AudioTest, SwitchingLoopOffLetsTheCurrentPassFinish) {
     ASSERT_TRUE(loadSpeaker(R"("loop": true)"));
     cr::AudioSource& s = *source();
@@ -444,6 +474,30 @@ TEST_F(AudioTest, WithADeviceALongClipIsDecodedInTheBackgroundAndKeepsItsLength)
     ASSERT_TRUE(longClip->ready());
     EXPECT_EQ(longClip->decodedFrames(), longClip->frames());
     EXPECT_EQ(logLinesContaining("cannot decode"), 0);
+}
+
+// With a device, the voices are the list the last frame handed over, not the old list the device gives back
+// in exchange, and they stay so until the next frame.
+TEST_F(AudioTest, WithADeviceTheVoicesAreTheLastFramesHandOver) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto device = cr::AudioDevice::open(error);
+    if (!device) GTEST_SKIP() << "no dummy sound device: " << error;
+    cr::AudioEngine& engine = cr::installAudioEngine(*runtime, std::move(device));
+    ASSERT_TRUE(loadSpeaker(R"("loop": true, "volume": 0.25)"));
+    source()->play();
+    for (int frame = 1; frame <= 3; ++frame) {
+        runtime->frame(1.0 / 60);
+        ASSERT_EQ(engine.voices().size(), 1u) << "frame " << frame;
+        EXPECT_EQ(engine.voices()[0].gain, 0.25f);
+    }
+    source()->setVolume(1.0f);
+    EXPECT_EQ(engine.voices()[0].gain, 0.25f) << "what was handed over, until the next frame";
+    runtime->frame(1.0 / 60);
+    EXPECT_EQ(engine.voices()[0].gain, 1.0f);
+    source()->stop();
+    runtime->frame(1.0 / 60);
+    EXPECT_TRUE(engine.voices().empty());
 }
 
 // --- the software mixer behind a sound device ---

@@ -4,7 +4,10 @@
 // broken files are refused with a reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 
 #include "level/attempt_tape.h"
@@ -259,6 +262,30 @@ TEST(RunRecording, AFinishBeatsDistanceAndTheQuickerFinishWins) {
     EXPECT_TRUE(game::betterRun(o("Finish", 1, 30), o("Finish", 1, 31)));
     EXPECT_FALSE(game::betterRun(o("Finish", 1, 31), o("Finish", 1, 31)));
     EXPECT_TRUE(game::betterRun(o("Stuck", 0.5f, 99), o("OutOfFuel", 0.4f, 10)));
+}
+
+// A frame's recorded length is its nearest whole unit, halves away from zero, clamped to what 16 bits hold:
+// the same units std::round gave, so recordings made before read and replay the same.
+TEST(RunRecording, AFrameLengthIsRecordedAsItsNearestWholeUnit) {
+    constexpr double k = game::RunRecording::kFrameUnitsPerSecond;
+    const struct {
+        double seconds;
+        uint16_t units;
+    } cases[] = {
+        {1.0 / 60, 100},          {0, 0},
+        {100.5 / k, 101},         {std::nextafter(100.5, 0.0) / k, 100},
+        {0.5 / k, 1},             {0.49 / k, 0},
+        {-1.0 / 60, 0},           {65534.5 / k, 65535},
+        {65535.0 / k, 65535},     {20.0, 65535},
+        {std::nan(""), 0},        {std::numeric_limits<double>::infinity(), 65535},
+    };
+    for (const auto& c : cases) EXPECT_EQ(game::AttemptTape::frameUnits(c.seconds), c.units) << c.seconds;
+    // Every length a frame may take, in steps finer than a unit, against the library's rounding.
+    for (double units = 0; units < 70000; units += 0.173) {
+        const double seconds = units / k;
+        const auto expected = static_cast<uint16_t>(std::clamp(std::round(seconds * k), 0.0, 65535.0));
+        ASSERT_EQ(game::AttemptTape::frameUnits(seconds), expected) << seconds;
+    }
 }
 
 // The runner: --replay plays a file and says how it ended; a file it cannot trust stops it at once.

@@ -274,6 +274,92 @@ TEST_F(RuntimeTest, AHoldTakenOrDroppedBeforeOrDuringTheFrameDecidesWhoGetsItsSt
     }
 }
 
+// Between frames the runtime keeps the list of per-frame steps that run; any change a frame step's caller
+// cannot see coming (made after the frame's steps, from a later step, or from outside the frame) must still
+// decide the next frame's steps.
+TEST_F(RuntimeTest, AChangeAfterTheFrameStepsDecidesWhoGetsTheNextFramesSteps) {
+    struct Case {
+        const char* what;
+        std::function<void(cr::Scene&)> change;
+        bool fromLastStep;  // made inside c's frame step, else between frames
+        Lines frames;       // the frame steps of the next frame
+    };
+    auto probeOf = [](cr::Scene& s, const char* name) { return s.find(name)->getComponent<Probe>(); };
+    const Case cases[] = {
+        {"disabled from a later step", [&](cr::Scene& s) { probeOf(s, "A")->setEnabled(false); }, true,
+         {"frame:b", "frame:c"}},
+        {"hidden from a later step", [](cr::Scene& s) { s.find("B")->setActive(false); }, true, {"frame:a", "frame:c"}},
+        {"held from a later step", [&](cr::Scene& s) { probeOf(s, "A")->setFrameStepHeld(true); }, true,
+         {"frame:b", "frame:c"}},
+        {"disabled between frames", [&](cr::Scene& s) { probeOf(s, "B")->setEnabled(false); }, false,
+         {"frame:a", "frame:c"}},
+        {"destroyed between frames", [](cr::Scene& s) { s.destroy(*s.find("A")); }, false, {"frame:b", "frame:c"}},
+        {"removed between frames", [&](cr::Scene& s) { probeOf(s, "C")->remove(); }, false, {"frame:a", "frame:b"}},
+        {"shown again between frames", [](cr::Scene& s) { s.findPath("/H", nullptr)->setActive(true); }, false,
+         {"frame:a", "frame:b", "frame:c", "frame:h"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene("S", R"({"objects": [
+          {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+          {"name": "B", "components": [{"type": "Probe", "label": "b"}]},
+          {"name": "C", "components": [{"type": "Probe", "label": "c"}]},
+          {"name": "H", "components": [{"type": "Probe", "label": "h"}]}
+        ]})");
+        ASSERT_TRUE(runtime->loadScene("S"));
+        cr::Scene& s = *runtime->activeScene();
+        runFrames(*runtime, 1);  // h has started; hidden now, it is no longer among the frame's steps
+        s.findPath("/H", nullptr)->setActive(false);
+        runFrames(*runtime, 1);
+        if (c.fromLastStep) {
+            log().onFrameHook = [&](Probe& p) {
+                if (p.label == "c") c.change(s);
+            };
+            runFrames(*runtime, 1);
+            log().onFrameHook = nullptr;
+        } else {
+            c.change(s);
+        }
+        log().clear();
+        runFrames(*runtime, 1);
+        EXPECT_EQ(linesStarting(log(), "frame:"), c.frames);
+    }
+}
+
+// Each phase reaches the systems with a step of their own in it, in the order they were added. A system
+// handed over as its base type is called in every phase; a system replaced by another of its type in none.
+TEST_F(RuntimeTest, EveryPhaseReachesTheSystemsWithAStepInItInTheOrderTheyWereAdded) {
+    struct Late : cr::SceneSystem {
+        explicit Late(Lines& l, std::string n) : lines(l), name(std::move(n)) {}
+        void lateFrame(float) override { lines.push_back("late:" + name); }
+        Lines& lines;
+        std::string name;
+    };
+    struct Steps : cr::SceneSystem {
+        explicit Steps(Lines& l) : lines(l) {}
+        void beforeFixedStep(float) override { lines.push_back("before:steps"); }
+        void fixedStep(float) override { lines.push_back("fixed:steps"); }
+        void afterFixedSteps() override { lines.push_back("after:steps"); }
+        void endFrame() override { lines.push_back("end:steps"); }
+        Lines& lines;
+    };
+    struct Replaced : Late {
+        using Late::Late;
+    };
+    scene("S", R"({"objects": []})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::Scene& s = *runtime->activeScene();
+    Lines lines;
+    s.addSystem(std::make_unique<Late>(lines, "first"));
+    s.addSystem(std::make_unique<Replaced>(lines, "replaced"));
+    s.addSystem(std::unique_ptr<cr::SceneSystem>(std::make_unique<Steps>(lines)));  // known as a base only
+    s.addSystem(std::make_unique<Replaced>(lines, "replacement"));
+    runtime->frame(0.02);  // exactly one physics step
+    EXPECT_EQ(lines, (Lines{"before:steps", "fixed:steps", "after:steps", "late:first", "late:replacement",
+                            "end:steps"}));
+    EXPECT_EQ(s.system<Replaced>()->name, "replacement");
+}
+
 // A game component's end hook: it comes before the platform's own, for a destroyed object and for an unloaded
 // scene alike, once (an object destroyed just before the unload ends then only), and never for a component
 // that was not created (a hidden object's).

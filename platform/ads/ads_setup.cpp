@@ -21,7 +21,11 @@ void registerAdsComponents(Registry& registry) {
 }
 
 void installAds(Runtime& runtime) {
-    runtime.addFrameListener([&runtime] { ads::adsClient(runtime).pump(); });
+    // The run's client is made once and never replaced: it is looked up on the first frame only.
+    runtime.addFrameListener([&runtime, client = static_cast<ads::AdsClient*>(nullptr)]() mutable {
+        if (!client) client = &ads::adsClient(runtime);
+        client->pump();
+    });
 }
 
 }  // namespace cr

@@ -95,9 +95,10 @@ void LocalAdsClient::advertVisited(GameObject& advert) {
 }
 
 void LocalAdsClient::pump() {
-    finishDueLoads();
-    checkAdvertOnScreen();
-    deliverQueued();
+    // Most frames have no load under way, no advert on screen and no event queued: nothing to do.
+    if (!pending_.empty()) finishDueLoads();
+    if (showing_) checkAdvertOnScreen();
+    if (queue_.posted()) deliverQueued();
 }
 
 void LocalAdsClient::finishDueLoads() {

@@ -57,10 +57,6 @@ void AudioEngine::track(AudioSource& source) {
 
 void AudioEngine::advance(double unscaledSeconds) {
     if (!decodes_.empty()) collectDecodes();
-    const AudioMixer& mixer = audioMixer(runtime_);
-    // An app in the background is silent; its sounds keep their time and are heard again on return.
-    const float appGain = runtime_.appPaused() ? 0.0f : 1.0f;
-    voices_.clear();
     // A look at the count, not a lock: the scene frees a component only at the end of a frame, never inside
     // this pass, so the pointer beside an unexpired owner stays valid throughout.
     std::erase_if(playing_, [&](const Playing& entry) {
@@ -71,12 +67,32 @@ void AudioEngine::advance(double unscaledSeconds) {
             source.tracked_ = false;
             return true;
         }
-        voices_.push_back({source.voiceId(), source.serial(), source.loadedClip(),
-                           appGain * source.effectiveVolume() * mixer.groupGain(source.outputGroup.name),
-                           source.effectivePitch(), source.loop});
         return false;
     });
-    if (device_) device_->publish(voices_);
+    if (!device_) return;  // no one to hand the voices to: voices() gathers them if asked
+    gatherVoices(voices_);
+    handOver_ = voices_;  // the device hands back an old list in exchange; voices_ keeps what it was given
+    device_->publish(handOver_);
+}
+
+void AudioEngine::gatherVoices(std::vector<VoiceParams>& out) const {
+    out.clear();
+    const AudioMixer& mixer = audioMixer(runtime_);
+    // An app in the background is silent; its sounds keep their time and are heard again on return.
+    const float appGain = runtime_.appPaused() ? 0.0f : 1.0f;
+    for (const Playing& entry : playing_) {
+        if (entry.owner.expired()) continue;
+        const AudioSource& source = *entry.source;
+        if (source.gone() || !source.isPlaying()) continue;
+        out.push_back({source.voiceId(), source.serial(), source.loadedClip(),
+                       appGain * source.effectiveVolume() * mixer.groupGain(source.outputGroup.name),
+                       source.effectivePitch(), source.loop});
+    }
+}
+
+const std::vector<VoiceParams>& AudioEngine::voices() const {
+    if (!device_) gatherVoices(voices_);
+    return voices_;
 }
 
 namespace {

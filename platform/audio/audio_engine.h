@@ -41,8 +41,9 @@ public:
     void advance(double unscaledSeconds);
     bool hasDevice() const { return device_ != nullptr; }
     uint64_t newVoiceId() { return ++lastVoiceId_; }
-    // What the last frame handed to the device (also kept without one).
-    const std::vector<VoiceParams>& voices() const { return voices_; }
+    // The voices as the device gets them: with a device, what the last frame handed to it; without one
+    // (nothing listens), they are put together only when asked, from the sources playing now.
+    const std::vector<VoiceParams>& voices() const;
 
     // Clips larger than this are decoded in the background when there is a device.
     static constexpr std::uintmax_t kBackgroundDecodeBytes = 256u * 1024u;
@@ -53,6 +54,7 @@ private:
         std::future<std::string> result;  // the error, "" on success
     };
     void collectDecodes();
+    void gatherVoices(std::vector<VoiceParams>& out) const;
 
     Runtime& runtime_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
@@ -61,7 +63,8 @@ private:
         AudioSource* source;  // valid while owner has not expired
     };
     std::vector<Playing> playing_;
-    std::vector<VoiceParams> voices_;  // reused for each hand-over
+    mutable std::vector<VoiceParams> voices_;  // the last hand-over (gathered when asked, without a device)
+    std::vector<VoiceParams> handOver_;        // the list given to the device, reused
     uint64_t lastVoiceId_ = 0;
     std::vector<Decode> decodes_;          // its futures wait for decodes under way when the engine goes
     std::unique_ptr<AudioDevice> device_;  // declared last: closed before the clips it plays go

@@ -8,10 +8,6 @@
 
 namespace cr {
 
-namespace {
-constexpr float kMaxPitch = 3.0f;
-}
-
 void AudioSource::loadClip() {
     if (clip.name == loadedName_ && (loaded_ || clip.empty())) return;
     loadedName_ = clip.name;
@@ -51,19 +47,6 @@ void AudioSource::setOutputGroup(MixerGroupName group) {
         return;
     }
     outputGroup = std::move(group);
-}
-
-float AudioSource::effectiveVolume() const { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
-
-float AudioSource::effectivePitch() const { return std::isfinite(pitch) ? std::clamp(pitch, 0.0f, kMaxPitch) : 1.0f; }
-
-void AudioSource::advance(double unscaledSeconds) {
-    if (!clock_.playing()) return;
-    if (clip.name != loadedName_) {  // the clip field was changed under a playing source
-        stop();
-        return;
-    }
-    clock_.advance(unscaledSeconds, effectivePitch(), loop);
 }
 
 void AudioSource::onCreate() {

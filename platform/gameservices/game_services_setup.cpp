@@ -26,7 +26,11 @@ void registerGameServicesComponents(Registry& registry) {
 }
 
 void installGameServices(Runtime& runtime) {
-    runtime.addFrameListener([&runtime] { gameservices::gameServicesClient(runtime).pump(); });
+    // The run's client is made once and never replaced: it is looked up on the first frame only.
+    runtime.addFrameListener([&runtime, client = static_cast<gameservices::GameServicesClient*>(nullptr)]() mutable {
+        if (!client) client = &gameservices::gameServicesClient(runtime);
+        client->pump();
+    });
 }
 
 }  // namespace cr

@@ -151,9 +151,10 @@ void LocalGameServicesClient::post(std::function<void()> event) {
 }
 
 void LocalGameServicesClient::pump() {
-    const bool offline = settings().offline;
-    if (!signIns_.empty()) answerSignIns(offline);
-    if (!posted_.load(std::memory_order_acquire)) return;  // most frames: nothing, and no lock
+    // Most frames: no sign-in waits and nothing was posted, so nothing is looked up and nothing locked.
+    if (!settings_) settings();  // read on the first frame, even if nothing ever asks
+    if (!signIns_.empty()) answerSignIns(settings_->offline);
+    if (!posted_.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> ready;
     {
         std::lock_guard lock(mutex_);

@@ -53,6 +53,8 @@ public:
     // call still reaches it, and its place among the per-frame steps stays the same.
     void setFrameStepHeld(bool held);
     bool frameStepHeld() const { return frameHeld_; }
+    // Its type has a per-frame step of its own (a type unknown to the registry counts as having one).
+    bool hasFrameStep() const;
 
     // Starts a timed sequence owned by this component's object; its first step runs now.
     void startSequence(Sequence sequence);

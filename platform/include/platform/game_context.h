@@ -54,9 +54,10 @@ public:
     // one index away.
     template <class T>
     T& shared() {
-        auto& owned = sharedSlotOf<T>();
-        if (!owned) owned = std::make_shared<T>();
-        return *static_cast<T*>(owned.get());
+        const size_t slot = sharedSlot<T>();
+        if (slot < shared_.size())
+            if (void* made = shared_[slot].get()) return *static_cast<T*>(made);  // inline: the usual case
+        return makeShared<T>();
     }
     template <class T>
     void setShared(std::shared_ptr<T> value) { sharedSlotOf<T>() = std::move(value); }
@@ -83,6 +84,13 @@ private:
     static size_t sharedSlot() {
         static const size_t slot = nextSharedSlot();
         return slot;
+    }
+    // The first lookup of a service: kept out of line so the lookups of every frame stay a few instructions.
+    template <class T>
+    [[gnu::noinline]] T& makeShared() {
+        auto& owned = sharedSlotOf<T>();
+        if (!owned) owned = std::make_shared<T>();
+        return *static_cast<T*>(owned.get());
     }
     template <class T>
     std::shared_ptr<void>& sharedSlotOf() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -63,11 +64,21 @@ public:
         auto it = systems_.find(std::type_index(typeid(S)));
         return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
     }
+    // Each phase calls only the systems with a step of their own in it, found from the type as the registry
+    // finds a component's steps; a system handed over as a base of its own type is called in every phase.
+    // A second system of a type takes the first one's place.
     template <class S>
     S& addSystem(std::unique_ptr<S> system) {
         S& ref = *system;
-        systemOrder_.push_back(system.get());
-        systems_[std::type_index(typeid(S))] = std::move(system);
+        const bool exact = typeid(ref) == typeid(S);
+        auto own = [exact](bool overridden) { return !exact || overridden; };
+        const SystemPhases phases{
+            own(!std::is_same_v<decltype(&S::beforeFixedStep), void (SceneSystem::*)(float)>),
+            own(!std::is_same_v<decltype(&S::fixedStep), void (SceneSystem::*)(float)>),
+            own(!std::is_same_v<decltype(&S::afterFixedSteps), void (SceneSystem::*)()>),
+            own(!std::is_same_v<decltype(&S::lateFrame), void (SceneSystem::*)(float)>),
+            own(!std::is_same_v<decltype(&S::endFrame), void (SceneSystem::*)()>)};
+        placeSystem(std::type_index(typeid(S)), std::move(system), phases);
         return ref;
     }
 
@@ -82,15 +93,26 @@ private:
 
     // --- frame phases, in the order Runtime::frame calls them ---
     void createAll();  // creation steps of a freshly loaded scene, then start-up steps
-    void startPending();
+    // Called around every step of the frame: most of the time nothing waits, and the test is inline.
+    void startPending() {
+        if (!pendingStart_.empty()) startWaiting();
+    }
     void fixedStep(float dt);
     void afterFixedSteps();
     void frameStep();
-    void runSequences(double gameTime, long frame);
+    void runSequences(double gameTime, long frame) {
+        if (!sequences_.empty()) resumeSequences(gameTime, frame);
+    }
     void lateFrame(float dt);
-    void flushDestroyed();
+    void flushDestroyed() {
+        if (dirty_) sweepDestroyed();
+    }
     void broadcastPause(bool paused);
     void broadcastQuit();
+
+    void startWaiting();
+    void resumeSequences(double gameTime, long frame);
+    void sweepDestroyed();
 
     // --- lifecycle, driven by GameObject / Component and the loader ---
     void registerComponent(const std::shared_ptr<Component>& component);
@@ -101,6 +123,12 @@ private:
     void frameHeldChanged() {
         heldSkipsStale_ = true;
         heldChangedInFrame_ = true;
+        frameStepsChanged();
+    }
+    // A component with a per-frame step started, or became live or stopped being live.
+    void frameStepsChanged() {
+        runListStale_ = true;
+        stepsChangedInFrame_ = true;
     }
     void startSequence(Component& owner, Sequence sequence);
     // Lifecycle steps are held back while objects are being built from data.
@@ -111,7 +139,14 @@ private:
         Scene& scene;
     };
 
+    struct SystemPhases {
+        bool beforeFixedStep, fixedStep, afterFixedSteps, lateFrame, endFrame;
+    };
+    void placeSystem(std::type_index type, std::unique_ptr<SceneSystem> system, SystemPhases phases);
+
     void collect(const std::shared_ptr<GameObject>& o, std::vector<GameObject*>& out) const;
+    // The per-frame steps from place `from` to `count`, each component's hold, start and liveness looked at.
+    void checkedFrameSteps(size_t from, size_t count);
     // Calls f on every live, started component of the list that existed when the phase began.
     template <class F>
     void forEachStarted(const std::vector<std::shared_ptr<Component>>& list, const char* what, F&& f);
@@ -138,10 +173,19 @@ private:
     std::vector<uint32_t> nextNotHeld_;
     bool heldSkipsStale_ = true;
     bool heldChangedInFrame_ = false;
+    // The places of the per-frame steppers that run (started, live, not held) as things stood when it was
+    // made: while nothing changes, a frame walks this list alone; a change during the frame sends the rest
+    // of that frame to the full look at each one.
+    std::vector<uint32_t> runList_;
+    bool runListStale_ = true;
+    bool stepsChangedInFrame_ = false;
     std::vector<std::shared_ptr<Component>> pendingStart_;
     std::vector<Running> sequences_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> systems_;
-    std::vector<SceneSystem*> systemOrder_;
+    std::vector<SceneSystem*> systemOrder_;  // in the order they were added
+    // For each phase, the systems with a step of their own in it, in the order they were added.
+    std::vector<SceneSystem*> beforeFixedStepSystems_, fixedStepSystems_, afterFixedStepsSystems_,
+        lateFrameSystems_, endFrameSystems_;
     bool dirty_ = false;    // something was destroyed or removed: sweep at the end of the frame
     bool loaded_ = false;
     int building_ = 0;   // creation steps done: components added from now on are "created during play"

@@ -23,6 +23,8 @@ public:
         entries_.push_back({std::move(ad), std::move(event)});
         posted_.store(true, std::memory_order_release);
     }
+    // Something waits to be taken (a look without the lock).
+    bool posted() const { return posted_.load(std::memory_order_acquire); }
     // Everything posted so far, in order; events posted while these are handled wait for the next take.
     std::vector<Entry> take() {
         if (!posted_.load(std::memory_order_acquire)) return {};  // most frames: nothing, and no lock

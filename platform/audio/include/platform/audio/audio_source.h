@@ -9,6 +9,8 @@
 //   in code and given playOnStart before its start-up step plays then, unless it was played already.
 // - A source that is not live does not play. Changing the clip (field or setClip) stops the old one.
 // Volume is clamped to 0..1 and pitch to 0..3 when used.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -40,9 +42,18 @@ public:
     void setOutputGroup(MixerGroupName group);
 
     // --- used by the audio engine ---
-    void advance(double unscaledSeconds);  // moves the clock; stops a changed clip
-    float effectiveVolume() const;
-    float effectivePitch() const;
+    // Moves the clock; stops a changed clip. Inline: the engine runs it for every playing sound every frame.
+    void advance(double unscaledSeconds) {
+        if (!clock_.playing()) return;
+        if (clip.name != loadedName_) {  // the clip field was changed under a playing source
+            stop();
+            return;
+        }
+        clock_.advance(unscaledSeconds, effectivePitch(), loop);
+    }
+    float effectiveVolume() const { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+    float effectivePitch() const { return std::isfinite(pitch) ? std::clamp(pitch, 0.0f, kMaxPitch) : 1.0f; }
+    static constexpr float kMaxPitch = 3.0f;
     uint64_t voiceId() const { return voiceId_; }
     uint32_t serial() const { return serial_; }
     const AudioClip* loadedClip() const { return loaded_.get(); }
