@@ -59,16 +59,22 @@ void AudioEngine::advance(double unscaledSeconds) {
     if (!decodes_.empty()) collectDecodes();
     // A look at the count, not a lock: the scene frees a component only at the end of a frame, never inside
     // this pass, so the pointer beside an unexpired owner stays valid throughout.
-    std::erase_if(playing_, [&](const Playing& entry) {
-        if (entry.owner.expired()) return true;
+    bool ended = false;
+    for (Playing& entry : playing_) {
+        if (entry.owner.expired()) {
+            entry.source = nullptr;
+            ended = true;
+            continue;
+        }
         AudioSource& source = *entry.source;
         if (!source.gone()) source.advance(unscaledSeconds);
         if (source.gone() || !source.isPlaying()) {
             source.tracked_ = false;
-            return true;
+            entry.source = nullptr;
+            ended = true;
         }
-        return false;
-    });
+    }
+    if (ended) std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
     if (!device_) return;  // no one to hand the voices to: voices() gathers them if asked
     gatherVoices(voices_);
     handOver_ = voices_;  // the device hands back an old list in exchange; voices_ keeps what it was given
