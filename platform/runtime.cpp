@@ -140,15 +140,14 @@ void Runtime::frame(double unscaledDt) {
         clock.lap(timings_.drawSeconds);
     }
     ++timings_.frames;
-    finishFrame();
+    // The frame's end, inline: most frames destroy nothing and load nothing.
+    if (scene_) scene_->flushDestroyed();
+    if (pendingLoad_) loadPendingScene();
 }
 
-void Runtime::finishFrame() {
-    if (scene_) scene_->flushDestroyed();
-    if (pendingLoad_) {
-        const std::string name = *pendingLoad_;
-        loadScene(name);
-    }
+void Runtime::loadPendingScene() {
+    const std::string name = *pendingLoad_;
+    loadScene(name);
 }
 
 void Runtime::notifyPause(bool paused) {
