@@ -105,6 +105,8 @@ void Runtime::frame(double unscaledDt) {
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaledDt;
     ++time_.frameCount;
+    // One clock for the frame: each reading ends one timed phase and begins the next.
+    LapClock clock;
     if (scene) {
         SceneBusy busy(*this);
         scene->startPending();
@@ -117,14 +119,13 @@ void Runtime::frame(double unscaledDt) {
             ++steps;
             ++time_.fixedStepCount;
             time_.inFixedStep = true;
-            scene->fixedStep(dt);
+            scene->fixedStep(dt, clock);
             time_.inFixedStep = false;
             scene->startPending();
         }
         if (steps == kMaxStepsPerFrame) fixedAccumulator_ = 0;
         time_.fixedInterpolation =
             time_.fixedDeltaTime > 0 ? static_cast<float>(fixedAccumulator_ / time_.fixedDeltaTime) : 0.0f;
-        LapClock clock;
         scene->afterFixedSteps();
         clock.lap(timings_.physicsSeconds);
         scene->startPending();
@@ -135,19 +136,18 @@ void Runtime::frame(double unscaledDt) {
     }
     {
         SceneBusy busy(*this);  // listeners draw the scene
-        ScopedTimer timer(timings_.drawSeconds);
         for (auto& listener : frameListeners_) listener();
+        clock.lap(timings_.drawSeconds);
     }
     ++timings_.frames;
-    finishFrame();
+    // The frame's end, inline: most frames destroy nothing and load nothing.
+    if (scene_) scene_->flushDestroyed();
+    if (pendingLoad_) loadPendingScene();
 }
 
-void Runtime::finishFrame() {
-    if (scene_) scene_->flushDestroyed();
-    if (pendingLoad_) {
-        const std::string name = *pendingLoad_;
-        loadScene(name);
-    }
+void Runtime::loadPendingScene() {
+    const std::string name = *pendingLoad_;
+    loadScene(name);
 }
 
 void Runtime::notifyPause(bool paused) {

@@ -50,7 +50,7 @@ public:
     void notifyQuit();
 
 private:
-    void finishFrame();
+    void loadPendingScene();  // the load asked for during the frame, at its end
     // Marks the time while the current scene's components run.
     struct SceneBusy {
         explicit SceneBusy(Runtime& r) : runtime(r) { ++runtime.sceneBusy_; }

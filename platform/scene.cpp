@@ -242,9 +242,13 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
 }
 
 void Scene::fixedStep(float dt) {
+    LapClock clock;
+    fixedStep(dt, clock);
+}
+
+void Scene::fixedStep(float dt, LapClock& clock) {
     auto& timings = runtime_->timings();
     ++timings.physicsSteps;
-    LapClock clock;
     for (auto* s : beforeFixedStepSystems_) s->beforeFixedStep(dt);
     clock.lap(timings.physicsSeconds);
     forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });

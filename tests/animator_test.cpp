@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -125,6 +126,27 @@ TEST_F(AnimatorTest, AFrameSequenceLoopsAtItsFramesPerSecond) {
         runtime_->frame(0.035);
         EXPECT_EQ(frameShown(), expected[i]) << "frame " << i;
     }
+}
+
+// A track keeps its target while it lives; once it is destroyed, the object now at the track's path (made
+// later, under the same name) is the one animated, and other animators go on undisturbed meanwhile.
+TEST_F(AnimatorTest, ATrackWhoseTargetIsDestroyedFollowsTheObjectNowAtItsPath) {
+    play(0.1);
+    cr::Scene& scene = *runtime_->activeScene();
+    scene.destroy(object("/Root/Body"));
+    animator("/Camera").setTrigger("Turbo");
+    play(kFrame);  // the frame track finds no body: nothing to show, no failure
+    EXPECT_EQ(animator("/Camera").currentState(), "Zoom") << "the other animator is not held up";
+    cr::GameObject& body = scene.createObject("Body", &object("/Root"));
+    auto& renderer = *body.addComponent<cr::SpriteRenderer>();
+    renderer.setSprite(cr::SpriteName{"c.svg"});
+    // At 10 frames a second the loop shows a.svg, then b.svg: both are reached within 0.2 s.
+    std::set<std::string> shown;
+    for (int i = 0; i < 5; ++i) {
+        play(kFrame);
+        shown.insert(renderer.sprite.name);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"a.svg", "b.svg"})) << "the new body is the one animated";
 }
 
 TEST_F(AnimatorTest, ATriggerStartsATweenThatEndsInTheNextStateAndIsUsedUp) {

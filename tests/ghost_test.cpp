@@ -291,6 +291,35 @@ TEST_F(GhostTest, TheMarkerStandsOnTheGroundAtTheBestDistanceOfAnUnfinishedLevel
     }
 }
 
+// A sample is kept in whole units, each the nearest, halves away from zero (as std::llround rounds), so a
+// track recorded before reads and replays the same.
+TEST(PoseTrack, ASampleIsKeptInTheNearestWholeUnitsHalvesAwayFromZero) {
+    const struct {
+        float degrees;
+        float kept;
+    } halves[] = {{0.25f, 0.3f}, {-0.25f, -0.3f}, {0.75f, 0.8f}, {-0.75f, -0.8f}, {0.04f, 0.0f}, {-0.04f, 0.0f}};
+    for (const auto& h : halves) {
+        game::PoseTrack track(0);
+        track.add(0, {0, 0, h.degrees, {}});
+        EXPECT_FLOAT_EQ(track.poseAt(0).rotation, h.kept) << h.degrees;
+    }
+    game::PoseTrack sweep(1);
+    std::vector<game::CarPose> poses;
+    for (int k = -3000; k <= 3000; ++k) {
+        const float v = static_cast<float>(k) * 0.0137f;
+        poses.push_back({v, -v, v * 7.3f, {v * 1000.0f}});
+        sweep.add(k * 0.01, poses.back());
+    }
+    auto reference = [](float v, double units) { return static_cast<float>(std::llround(static_cast<double>(v) * units) / units); };
+    for (size_t i = 0; i < poses.size(); ++i) {
+        const game::CarPose kept = sweep.poseAt(i);
+        ASSERT_EQ(kept.x, reference(poses[i].x, 1000)) << i;
+        ASSERT_EQ(kept.y, reference(poses[i].y, 1000)) << i;
+        ASSERT_EQ(kept.rotation, reference(poses[i].rotation, 10)) << i;
+        ASSERT_EQ(kept.wheels[0], reference(poses[i].wheels[0], 10)) << i;
+    }
+}
+
 TEST(PoseTrack, ReadsBackToTheBitAndInterpolatesTurnsTheShortWayOnTheDial) {
     game::PoseTrack track(1);
     track.add(0.0, {1.0f, 2.0f, 350.0f, {0.0f}});

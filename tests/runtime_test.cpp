@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "platform/component_cache.h"
 #include "platform/random.h"
@@ -324,6 +325,26 @@ TEST_F(RuntimeTest, AChangeAfterTheFrameStepsDecidesWhoGetsTheNextFramesSteps) {
         runFrames(*runtime, 1);
         EXPECT_EQ(linesStarting(log(), "frame:"), c.frames);
     }
+}
+
+// The frame's timings: one clock runs through the frame, and each phase's time lands in its own sum — a
+// per-frame step's in the logic, a listener's in the drawing, the steps counted.
+TEST_F(RuntimeTest, EachPhasesTimeLandsInItsOwnSum) {
+    scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    using namespace std::chrono_literals;
+    log().onFrameHook = [](Probe&) { std::this_thread::sleep_for(1ms); };
+    runtime->addFrameListener([] { std::this_thread::sleep_for(6ms); });
+    runtime->timings().reset();
+    runFrames(*runtime, 6);  // 0.1 s: five physics steps
+    log().onFrameHook = nullptr;
+    const cr::FrameTimings& t = runtime->timings();
+    EXPECT_EQ(t.frames, 6);
+    EXPECT_EQ(t.physicsSteps, 5);
+    EXPECT_GE(t.logicSeconds, 6 * 0.001);
+    EXPECT_GE(t.drawSeconds, 6 * 0.006);
+    EXPECT_GE(t.physicsSeconds, 0.0);
+    EXPECT_LT(t.logicSeconds, t.drawSeconds) << "the listener's time is not counted as logic";
 }
 
 // Each phase reaches the systems with a step of their own in it, in the order they were added. A system

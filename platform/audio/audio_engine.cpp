@@ -59,16 +59,22 @@ void AudioEngine::advance(double unscaledSeconds) {
     if (!decodes_.empty()) collectDecodes();
     // A look at the count, not a lock: the scene frees a component only at the end of a frame, never inside
     // this pass, so the pointer beside an unexpired owner stays valid throughout.
-    std::erase_if(playing_, [&](const Playing& entry) {
-        if (entry.owner.expired()) return true;
+    bool ended = false;
+    for (Playing& entry : playing_) {
+        if (entry.owner.expired()) {
+            entry.source = nullptr;
+            ended = true;
+            continue;
+        }
         AudioSource& source = *entry.source;
         if (!source.gone()) source.advance(unscaledSeconds);
         if (source.gone() || !source.isPlaying()) {
             source.tracked_ = false;
-            return true;
+            entry.source = nullptr;
+            ended = true;
         }
-        return false;
-    });
+    }
+    if (ended) std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
     if (!device_) return;  // no one to hand the voices to: voices() gathers them if asked
     gatherVoices(voices_);
     handOver_ = voices_;  // the device hands back an old list in exchange; voices_ keeps what it was given
@@ -95,20 +101,16 @@ const std::vector<VoiceParams>& AudioEngine::voices() const {
     return voices_;
 }
 
-namespace {
-struct EngineSlot {
-    std::unique_ptr<AudioEngine> engine;
-};
-}  // namespace
+AudioEngineSlot& audioEngineSlot(GameContext& runtime) { return runtime.shared<AudioEngineSlot>(); }
 
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device) {
-    auto& slot = runtime.shared<EngineSlot>();
+    auto& slot = audioEngineSlot(runtime);
     slot.engine = std::make_unique<AudioEngine>(runtime, std::move(device));
     return *slot.engine;
 }
 
 AudioEngine& audioEngine(GameContext& runtime) {
-    auto& slot = runtime.shared<EngineSlot>();
+    auto& slot = audioEngineSlot(runtime);
     if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(Runtime::of(runtime), nullptr);
     return *slot.engine;
 }

@@ -26,10 +26,8 @@ private:
         Animator* animator;
     };
     Runtime& runtime_;
-    std::vector<Entry> animators_;
-    // The animators of this frame, kept between frames so the copy allocates nothing. Plain pointers: the
-    // scene frees a destroyed component only at the end of the frame, so each stays readable meanwhile.
-    std::vector<Animator*> snapshot_;
+    std::vector<Entry> animators_;  // a removed one's pointer is null until the next pass sweeps it out
+    bool stale_ = false;           // an entry is to be swept out
 };
 
 }  // namespace cr

@@ -75,6 +75,8 @@ void Animator::load() {
     controller_.reset();
     state_ = -1;
     targets_.clear();
+    frameTargets_.clear();
+    tweenTargets_.clear();
     if (controller.empty()) return;
     const AnimationParse& parse = animationLibrary(runtime()).get(controller);
     if (!parse.controller) {
@@ -114,9 +116,20 @@ GameObject* Animator::target(const std::string& path) {
     return found;
 }
 
+GameObject* Animator::trackTarget(std::vector<ObjectRef>& cache, size_t track, const std::string& path) {
+    if (track < cache.size())
+        if (GameObject* kept = cache[track].get()) return kept;
+    GameObject* found = target(path);
+    if (track >= cache.size()) cache.resize(track + 1);
+    cache[track] = found ? found->ref() : ObjectRef{};
+    return found;
+}
+
 void Animator::enter(int state) {
     state_ = state;
     time_ = 0;
+    frameTargets_.clear();
+    tweenTargets_.clear();
     const AnimState& s = controller_->states[static_cast<size_t>(state)];
     entryValues_.assign(s.tweens.size(), {});
     for (size_t i = 0; i < s.tweens.size(); ++i)
@@ -153,12 +166,16 @@ void Animator::advance(float dt) {
 
 void Animator::apply() {
     const AnimState& s = controller_->states[static_cast<size_t>(state_)];
+    if (s.frames.empty() && s.tweens.empty()) return;  // a state that only waits (an idle camera's)
     const float t = s.loop && s.length > 0 ? std::fmod(time_, s.length) : std::min(time_, s.length);
-    for (const FrameTrack& track : s.frames)
-        if (GameObject* g = target(track.target)) showFrame(track, *g, track.sprites[track.frameAt(t, s.loop)]);
+    for (size_t i = 0; i < s.frames.size(); ++i) {
+        const FrameTrack& track = s.frames[i];
+        if (GameObject* g = trackTarget(frameTargets_, i, track.target))
+            showFrame(track, *g, track.sprites[track.frameAt(t, s.loop)]);
+    }
     for (size_t i = 0; i < s.tweens.size(); ++i) {
         const TweenTrack& track = s.tweens[i];
-        GameObject* g = target(track.target);
+        GameObject* g = trackTarget(tweenTargets_, i, track.target);
         if (!g) continue;
         track.sample(t, entryValues_[i], sampled_);
         if (static_cast<int>(sampled_.size()) == track.arity) writeProperty(track, *g, sampled_);

@@ -18,6 +18,7 @@
 namespace cr {
 
 class Runtime;
+class LapClock;
 
 class Scene {
 public:
@@ -98,6 +99,8 @@ private:
         if (!pendingStart_.empty()) startWaiting();
     }
     void fixedStep(float dt);
+    // The same, its phases timed as laps of the frame's clock (one reading between two phases).
+    void fixedStep(float dt, LapClock& clock);
     void afterFixedSteps();
     void frameStep();
     void runSequences(double gameTime, long frame) {

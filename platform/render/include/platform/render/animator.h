@@ -44,6 +44,8 @@ private:
     bool takeTransition();
     void apply();
     GameObject* target(const std::string& path);
+    // The target of the playing state's track number `track`, kept for the state (tracks run every frame).
+    GameObject* trackTarget(std::vector<ObjectRef>& cache, size_t track, const std::string& path);
     void warnOnce(const std::string& key, const std::string& line);
     std::vector<float> readProperty(const TweenTrack& track, GameObject& target);
     void writeProperty(const TweenTrack& track, GameObject& target, const std::vector<float>& value);
@@ -60,6 +62,7 @@ private:
     std::vector<std::vector<float>> entryValues_;  // each tween's value when the state was entered
     std::vector<float> sampled_;                   // a tween's value this frame, its storage kept
     std::unordered_map<std::string, ObjectRef> targets_;
+    std::vector<ObjectRef> frameTargets_, tweenTargets_;  // by track of the playing state
     std::unordered_set<std::string> warned_;
 };
 
