@@ -9,6 +9,7 @@
 #include "platform/background_writer.h"
 #include "platform/file_text.h"
 #include "platform/frame_feed.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
@@ -45,13 +46,10 @@ ControlEventKind kindOf(cr::ButtonEvents::Kind kind) {
 
 }  // namespace
 
-// Rounded half away from zero as std::round does, without its library call (this runs every frame):
-// clamped first, so the whole part is the truncation.
 uint16_t AttemptTape::frameUnits(double seconds) {
     const double units = seconds * RunRecording::kFrameUnitsPerSecond;
     const double clamped = units > 0 ? std::min(units, 65535.0) : 0.0;  // not a number counts as 0
-    const auto whole = static_cast<uint32_t>(clamped);
-    return static_cast<uint16_t>(clamped - whole >= 0.5 ? whole + 1 : whole);
+    return static_cast<uint16_t>(cr::roundedHalfAway(clamped));
 }
 
 AttemptTape& AttemptTape::of(cr::GameContext& game) { return game.shared<AttemptTape>(); }

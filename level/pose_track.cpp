@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/physics/rigid_body.h"
 
@@ -16,14 +17,9 @@ constexpr double kAngleUnits = 10;      // per degree
 constexpr double kMaxUnits = 1e12;      // a hostile value stays a number the decoder takes back
 constexpr size_t kMaxSamples = 1u << 22;
 
-// The nearest whole unit, halves away from zero, as std::llround gives it, without its library call (every
-// sample has several): within ±kMaxUnits the truncation and the remainder beside it are exact.
 int64_t quantised(double v, double units) {
     if (!std::isfinite(v)) return 0;
-    const double x = std::clamp(v * units, -kMaxUnits, kMaxUnits);
-    const auto whole = static_cast<int64_t>(x);
-    const double rest = x - static_cast<double>(whole);
-    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+    return cr::roundedHalfAway(std::clamp(v * units, -kMaxUnits, kMaxUnits));
 }
 
 struct Broken : std::runtime_error {

@@ -215,8 +215,6 @@ void PlayerMove::setMotorPitch(const cr::WheelJoint* first, float js) {
         sound->setPitch(std::clamp(1 - js / MaxSpeed, 1.0f, 2.0f));
 }
 
-// A motor already on is not switched on again, nor one already off switched off, nor a motor set to what it
-// holds: the physics would take nothing new from those calls.
 void PlayerMove::drive(cr::WheelJoint* first, cr::WheelJoint* second, float js) {
     if (!first || !second) return;
     // Each step asks for `Speed` more than the wheel turns now: the gearbox sets how fast the wheels ramp up.
@@ -224,8 +222,8 @@ void PlayerMove::drive(cr::WheelJoint* first, cr::WheelJoint* second, float js) 
         motorspeed.motorSpeed = target;
         motorspeed.maxMotorTorque = MaxSpeed;
         for (cr::WheelJoint* joint : {first, second}) {
-            if (!joint->useMotor) joint->setUseMotor(true);
-            if (!(joint->getMotor() == motorspeed)) joint->setMotor(motorspeed);
+            joint->setUseMotor(true);
+            joint->setMotor(motorspeed);
         }
     };
     if (move > 0 && js > -MaxSpeed && Fuel > 0) {
@@ -233,8 +231,8 @@ void PlayerMove::drive(cr::WheelJoint* first, cr::WheelJoint* second, float js) 
     } else if (move < 0 && js < MaxSpeed && Fuel > 0) {
         apply(js + Speed);
     } else if (move == 0) {
-        if (second->useMotor) second->setUseMotor(false);
-        if (first->useMotor) first->setUseMotor(false);
+        second->setUseMotor(false);
+        first->setUseMotor(false);
     }
 }
 

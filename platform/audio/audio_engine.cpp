@@ -101,16 +101,20 @@ const std::vector<VoiceParams>& AudioEngine::voices() const {
     return voices_;
 }
 
-AudioEngineSlot& audioEngineSlot(GameContext& runtime) { return runtime.shared<AudioEngineSlot>(); }
+namespace {
+struct EngineSlot {
+    std::unique_ptr<AudioEngine> engine;
+};
+}  // namespace
 
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device) {
-    auto& slot = audioEngineSlot(runtime);
+    auto& slot = runtime.shared<EngineSlot>();
     slot.engine = std::make_unique<AudioEngine>(runtime, std::move(device));
     return *slot.engine;
 }
 
 AudioEngine& audioEngine(GameContext& runtime) {
-    auto& slot = audioEngineSlot(runtime);
+    auto& slot = runtime.shared<EngineSlot>();
     if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(Runtime::of(runtime), nullptr);
     return *slot.engine;
 }

@@ -72,12 +72,6 @@ private:
 
 // The run's engine. Created silent on first use if installAudio has not made one.
 AudioEngine& audioEngine(GameContext& runtime);
-// Where the run's engine is kept: the same place for the whole run, holding whichever engine is installed
-// now (null before the first). For the audio upkeep, which asks every frame.
-struct AudioEngineSlot {
-    std::unique_ptr<AudioEngine> engine;
-};
-AudioEngineSlot& audioEngineSlot(GameContext& runtime);
 // Makes the run's engine (installAudio does this once, before any scene).
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device);
 

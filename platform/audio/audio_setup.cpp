@@ -19,15 +19,11 @@ namespace {
 // Moves the clocks of the playing sounds by real frame time (sounds ignore the game's time scale).
 class AudioUpkeep : public SceneSystem {
 public:
-    explicit AudioUpkeep(Runtime& runtime) : runtime_(runtime), slot_(audioEngineSlot(runtime)) {}
-    void lateFrame(float /*scaledDt*/) override {
-        AudioEngine& engine = slot_.engine ? *slot_.engine : audioEngine(runtime_);  // made on first use
-        engine.advance(runtime_.time().unscaledDeltaTime);
-    }
+    explicit AudioUpkeep(Runtime& runtime) : runtime_(runtime) {}
+    void lateFrame(float /*scaledDt*/) override { audioEngine(runtime_).advance(runtime_.time().unscaledDeltaTime); }
 
 private:
     Runtime& runtime_;
-    AudioEngineSlot& slot_;  // kept for the run: no look-up each frame
 };
 
 }  // namespace

@@ -28,9 +28,8 @@ void Joint::markForRebuild() {
     if (record_) record_->world->queueJoint(*record_);
 }
 
-// The car sets its motors every step, mostly to what they already are: an unchanged motor costs a compare.
 void Joint::motorChanged() {
-    if (record_ && !physics::motorMatches(*record_)) record_->world->applyMotor(*record_);
+    if (record_) record_->world->applyMotor(*record_);  // an unchanged motor costs it a compare
 }
 
 void Joint::setConnectedBody(RigidBody* rb) {

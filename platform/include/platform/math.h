@@ -1,6 +1,7 @@
 #pragma once
 // Small value types for positions, directions and sizes in world units (metres) or layout units.
 #include <cmath>
+#include <cstdint>
 
 namespace cr {
 
@@ -18,6 +19,15 @@ struct Vec3 {
     constexpr bool operator==(const Vec3&) const = default;
     constexpr Vec2 xy() const { return {x, y}; }
 };
+
+// The nearest whole number, halves away from zero, as std::llround gives it but without its library call (the
+// run recorder rounds several values every frame). For |x| below 2^62, where the truncation and the
+// remainder beside it are exact.
+constexpr int64_t roundedHalfAway(double x) {
+    const auto whole = static_cast<int64_t>(x);
+    const double rest = x - static_cast<double>(whole);
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;

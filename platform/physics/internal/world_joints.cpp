@@ -256,8 +256,7 @@ void WorldImpl::pollJoint(JointRecord& rec, bool live) {
         queueJoint(rec);
         return;
     }
-    if (rec.kind == JointKind::Fixed || motorMatches(rec)) return;
-    applyMotor(rec);
+    if (rec.kind != JointKind::Fixed) applyMotor(rec);
 }
 
 // A joint whose reaction force went above its break force this step is taken off its object.
