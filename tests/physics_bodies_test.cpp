@@ -197,6 +197,10 @@ TEST_F(PhysicsBodies, ForcesTorquesAndDragActOverTheNextSteps) {
         steps(1);
     }
     EXPECT_NEAR(push.velocity().x, 5.0f, 0.01f);  // F·t / m
+    const float pushed = push.velocity().x, turnedUp = turned.velocity().y;
+    steps(5);  // a force acts in the step after it was added and no longer
+    EXPECT_EQ(push.velocity().x, pushed);
+    EXPECT_EQ(turned.velocity().y, turnedUp);
     EXPECT_NEAR(turned.velocity().y, 5.0f, 0.01f);
     EXPECT_NEAR(turned.velocity().x, 0.0f, 0.01f);
     EXPECT_EQ(spin.angularVelocity(), 0.0f);  // rotation frozen

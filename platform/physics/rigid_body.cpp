@@ -101,20 +101,27 @@ void RigidBody::setSimulated(bool on) {
 bool RigidBody::isAwake() const { return record_ && record_->body->IsEnabled() && record_->body->IsAwake(); }
 
 void RigidBody::addForce(Vec2 f) {
-    if (record_ && finite(f)) record_->body->ApplyForceToCenter(physics::toB2(f), true);
+    if (!record_ || !finite(f)) return;
+    record_->body->ApplyForceToCenter(physics::toB2(f), true);
+    record_->world->forceAdded();
 }
 
 void RigidBody::addRelativeForce(Vec2 local) {
-    if (record_ && finite(local))
-        record_->body->ApplyForceToCenter(record_->body->GetWorldVector(physics::toB2(local)), true);
+    if (!record_ || !finite(local)) return;
+    record_->body->ApplyForceToCenter(record_->body->GetWorldVector(physics::toB2(local)), true);
+    record_->world->forceAdded();
 }
 
 void RigidBody::addTorque(float torque) {
-    if (record_ && std::isfinite(torque)) record_->body->ApplyTorque(torque, true);
+    if (!record_ || !std::isfinite(torque)) return;
+    record_->body->ApplyTorque(torque, true);
+    record_->world->forceAdded();
 }
 
 void RigidBody::addForceAtPosition(Vec2 f, Vec2 point) {
-    if (record_ && finite(f) && finite(point)) record_->body->ApplyForce(physics::toB2(f), physics::toB2(point), true);
+    if (!record_ || !finite(f) || !finite(point)) return;
+    record_->body->ApplyForce(physics::toB2(f), physics::toB2(point), true);
+    record_->world->forceAdded();
 }
 
 void RigidBody::addImpulse(Vec2 impulse) {

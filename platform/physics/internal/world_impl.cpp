@@ -28,6 +28,9 @@ WorldImpl::WorldImpl(Scene& scene)
     world_.SetContactListener(this);
     world_.SetContactFilter(this);
     world_.SetDestructionListener(this);
+    // Box2D would zero every body's force after each step, asleep or not; only a step after a force was added
+    // needs that (see step()).
+    world_.SetAutoClearForces(false);
 }
 
 WorldImpl::~WorldImpl() {
@@ -140,6 +143,12 @@ void WorldImpl::step(float dt) {
     {
         ScopedTimer solver(runtime_.timings().solverSeconds);
         world_.Step(dt, kVelocityIterations, kPositionIterations);
+        // Nothing but an added force or torque makes a body's force non-zero, so without one the clear that
+        // Box2D would do here changes nothing.
+        if (forcesAdded_) {
+            world_.ClearForces();
+            forcesAdded_ = false;
+        }
     }
     ++steps_;
     lastInvDt_ = 1.0f / dt;

@@ -210,6 +210,8 @@ public:
         if (dirty_ && !locked()) buildQueued();
     }
     bool locked() { return world_.IsLocked(); }
+    // A force or torque was added to a body: the next step ends by clearing forces.
+    void forceAdded() { forcesAdded_ = true; }
     // Before the first step: builds what waits and pairs the new shapes in the broad phase, as the first
     // step would (a long ground pairs its thousands of edges once).
     void prepareFirstStep();
@@ -285,6 +287,7 @@ private:
     Scene& scene_;
     Runtime& runtime_;
     b2World world_;
+    bool forcesAdded_ = false;
     LayerTable layers_;
     long steps_ = 0;
     float lastInvDt_ = 50;
