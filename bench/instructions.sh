@@ -26,7 +26,7 @@ for scene in "${@:-level_1_1 level_3_3}"; do
             printf "%-10s whole frame / b2World::Step %.3f   physics layer / b2World::Step %.3f\n", s, f / b, l / b }'
         # The same stretch of a level 8 times as long with 8 times the actors (only its pass is counted).
         valgrind --tool=callgrind --callgrind-out-file="$out/$s.long.cg" "$bench/bench_level" --scene "$s" --seconds 10 \
-            --runs 1 --long 8 --no-render >/dev/null 2>&1
+            --runs 1 --long 8 --only-long >/dev/null 2>&1
         longFrame=$(inclusive "$out/$s.long.cg" 'cr::Runtime::frame\(')
         longStep=$(inclusive "$out/$s.long.cg" 'b2World::Step\(')
         awk -v s="$s" -v f="$frame" -v b="$step" -v lf="$longFrame" -v lb="$longStep" 'BEGIN {
