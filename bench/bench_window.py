@@ -15,7 +15,7 @@ The game keeps its sprite rasters in the user's cache folder (HOME is a fresh fo
 its first start fills it and is not counted, as X-Moto's first start is not; "cold" is the menu started
 with an empty cache folder each run, beside X-Moto's menu of the same run.
 
-Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--starts 8] [--game build/craterrun]
+Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--starts 24] [--game build/craterrun]
        [--renderer auto|software|accelerated]
 Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
 """
@@ -229,7 +229,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--game", default=os.path.join(os.path.dirname(__file__), "..", "build", "craterrun"))
     ap.add_argument("--renderer", default="")
-    ap.add_argument("--starts", type=int, default=8, help="starts timed beyond --runs, without the CPU window")
+    ap.add_argument("--starts", type=int, default=24, help="starts timed beyond --runs, without the CPU window")
     a = ap.parse_args()
     xvfb = open_display(a.display)
     screen = Screen(a.display)
