@@ -467,6 +467,68 @@ TEST_F(RuntimeTest, WorldTransformsComposeRotationScaleAndParents) {
     EXPECT_NEAR(k->localRotation(), -90, 1e-4);
 }
 
+// An object just below the top of the scene is converted by a shorter path than one further down. K sits
+// under P, K2 under a copy of P that hangs from an object at the origin that neither turns nor scales: the two
+// must agree, for every scale of the parent (mirrored, squashed, set back to one), and each conversion must
+// undo the other.
+TEST_F(RuntimeTest, AnObjectBelowATopObjectConvertsAsOneFurtherDownDoes) {
+    scene("S", R"({"objects": [
+      {"name": "P", "position": [3, -2, 1], "rotation": 25, "children": [{"name": "K", "position": [1.5, 0.5, 2], "rotation": -40}]},
+      {"name": "G", "children": [{"name": "P", "position": [3, -2, 1], "rotation": 25,
+                                  "children": [{"name": "K", "position": [1.5, 0.5, 2], "rotation": -40}]}]}
+    ]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::Scene& s = *runtime->activeScene();
+    cr::GameObject& p = *s.find("P");
+    cr::GameObject& k = *s.findPath("/P/K", nullptr);
+    cr::GameObject& p2 = *s.findPath("/G/P", nullptr);
+    cr::GameObject& k2 = *s.findPath("/G/P/K", nullptr);
+    struct Case {
+        const char* what;
+        cr::Vec2 scale;
+        float mirror;  // how the parent's scale turns its children
+    };
+    const Case cases[] = {
+        {"a parent of scale one", {1, 1}, 1},        {"a grown parent", {2, 3}, 1},
+        {"a parent mirrored in x", {-1, 1}, -1},     {"a parent mirrored in y and squashed", {0.5f, -2}, -1},
+        {"a parent mirrored twice", {-2, -0.5f}, 1}, {"a parent set back to scale one", {1, 1}, 1},
+    };
+    const cr::Vec2 w{-4.25f, 7.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.setLocalScale(c.scale);
+        p2.setLocalScale(c.scale);
+        const cr::Vec3 at = k.position(), at2 = k2.position();
+        EXPECT_NEAR(at.x, at2.x, 1e-5f);
+        EXPECT_NEAR(at.y, at2.y, 1e-5f);
+        EXPECT_FLOAT_EQ(at.z, 3);
+        EXPECT_FLOAT_EQ(at2.z, 3);
+        EXPECT_NEAR(k.rotation(), 25 + c.mirror * -40, 1e-4f);
+        EXPECT_NEAR(k2.rotation(), k.rotation(), 1e-4f);
+        EXPECT_NEAR(k.localRotationFor(k.rotation()), -40, 1e-4f);
+        EXPECT_NEAR(k2.localRotationFor(k2.rotation()), -40, 1e-4f);
+        for (cr::GameObject* o : {&p, &k, &k2}) {
+            SCOPED_TRACE(o->path());
+            const cr::Vec2 there = o->transformPoint(o->inverseTransformPoint(w));
+            EXPECT_NEAR(there.x, w.x, 1e-4f);
+            EXPECT_NEAR(there.y, w.y, 1e-4f);
+        }
+        const cr::Vec2 local = k.inverseTransformPoint(w), local2 = k2.inverseTransformPoint(w);
+        EXPECT_NEAR(local.x, local2.x, 1e-4f);
+        EXPECT_NEAR(local.y, local2.y, 1e-4f);
+        // Placing by world values and reading them back, then putting the object where it was.
+        const cr::Vec3 keep = k.localPosition();
+        const float keepTurn = k.localRotation();
+        k.setPosition({w.x, w.y, 5});
+        k.setRotation(70);
+        EXPECT_NEAR(k.position().x, w.x, 1e-4f);
+        EXPECT_NEAR(k.position().y, w.y, 1e-4f);
+        EXPECT_NEAR(k.position().z, 5, 1e-5f);
+        EXPECT_NEAR(k.rotation(), 70, 1e-4f);
+        k.setLocalPose(keep, keepTurn);
+    }
+}
+
 // Systems tell a moved object by its transform version. A move anywhere above an object changes it, a move
 // beside it does not, and an object moved under a new parent never shows a version it had before, however
 // the two parents' own moves compare (the version is a sum of counts up the chain).
