@@ -57,6 +57,7 @@ struct BodyRecord {
     BodyRecord* parent = nullptr;           // nearest body above (written before this one)
     std::vector<BodyRecord*> dependents;    // bodies whose nearest body above is this one
     std::vector<ColliderRecord*> colliders;
+    std::vector<ColliderRecord*> below;     // those of them on objects below the body's own
     std::vector<JointRecord*> joints;       // joints on this body's own object
     int activeSlot = -1;  // index in WorldImpl::active_ while simulated
     int interpSlot = -1;  // index in WorldImpl::interpolated_
@@ -263,7 +264,10 @@ private:
     void absorbMoves(BodyRecord& rec);
     void writeTree(BodyRecord& rec, float alpha);
     void writePose(BodyRecord& rec, float alpha);
+    void placeObject(BodyRecord& rec, float alpha);
     void putBackTruePose(BodyRecord& rec);
+    void putBackObject(BodyRecord& rec);
+    void syncBelow(BodyRecord& rec, unsigned version);
     // colliders
     bool buildCollider(ColliderRecord& rec);
     void detachCollider(ColliderRecord& rec);
