@@ -81,11 +81,18 @@ void GameObject::setLocalScale(Vec2 s) {
     transformChanged();
 }
 
-// The same values rotated() works out each time, kept until the next turn.
+// The same values rotated() works out each time, kept until the next turn. The turn back is the turn by the
+// negated angle: the cosine is even and the sine odd, bit for bit, in the maths library for every finite angle
+// (checked over all floats), so it needs no call of its own; an infinite or NaN angle still gets one.
 void GameObject::workOutTurn() const {
-    const float on = localRotation_ * kDegToRad, back = -localRotation_ * kDegToRad;
+    const float on = localRotation_ * kDegToRad;
     turn_ = {std::cos(on), std::sin(on)};
-    unturn_ = {std::cos(back), std::sin(back)};
+    if (std::isfinite(on)) [[likely]] {
+        unturn_ = {turn_.c, -turn_.s};
+    } else {
+        const float back = -localRotation_ * kDegToRad;
+        unturn_ = {turn_.c, std::sin(back)};
+    }
     turnKnown_ = true;
 }
 

@@ -1,7 +1,9 @@
 // The frame loop and object lifecycle, driven through a real runtime with scene files of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -527,6 +529,42 @@ TEST_F(RuntimeTest, AnObjectBelowATopObjectConvertsAsOneFurtherDownDoes) {
         EXPECT_NEAR(k.rotation(), 70, 1e-4f);
         k.setLocalPose(keep, keepTurn);
     }
+}
+
+// Converting a world point into an object turned by some angle must give, bit for bit, what turning the point
+// by the opposite angle gives: the pose written back after each physics step depends on it. Angles of every
+// size, the awkward ones included, and a spread of random floats.
+TEST_F(RuntimeTest, TurningBackByAnAngleIsTurningByTheOppositeAngleBitForBit) {
+    scene("S", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::GameObject& a = *runtime->activeScene()->find("A");
+    cr::GameObject& b = *runtime->activeScene()->find("B");
+    std::vector<float> angles = {0, 1e-30f, -1e-7f, 30, -45, 90, 180, 270, 359.99f, 720.5f, -1e6f, 3.4e38f};
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> turn(-2000, 2000);
+    for (int i = 0; i < 20000; ++i) angles.push_back(turn(random));
+    while (angles.size() < 40000) {  // floats of every magnitude and both signs
+        const uint32_t pattern = static_cast<uint32_t>(random());
+        float angle;
+        std::memcpy(&angle, &pattern, sizeof angle);
+        if (std::isfinite(angle)) angles.push_back(angle);
+    }
+    const cr::Vec2 p{1.25f, -0.75f};
+    int differ = 0;
+    for (const float angle : angles) {
+        a.setLocalRotation(angle);
+        b.setLocalRotation(-angle);
+        const cr::Vec2 back = a.inverseTransformPoint(p), turned = b.transformPoint(p);
+        if (std::memcmp(&back, &turned, sizeof back) != 0 && differ++ < 5)
+            ADD_FAILURE() << "angle " << angle << ": " << back.x << ", " << back.y << " against " << turned.x << ", "
+                          << turned.y;
+        const cr::Vec2 there = a.transformPoint(back);
+        if (std::fabs(angle) < 1e6f) {
+            EXPECT_NEAR(there.x, p.x, 1e-5f) << angle;
+            EXPECT_NEAR(there.y, p.y, 1e-5f) << angle;
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 // Systems tell a moved object by its transform version. A move anywhere above an object changes it, a move
