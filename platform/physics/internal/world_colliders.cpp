@@ -266,6 +266,7 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
     rec.belowHost = &obj != host->object ? &obj : nullptr;
     host->colliders.push_back(&rec);
     if (rec.belowHost) host->below.push_back(&rec);
+    if (rec.fieldsChanged) host->shapeWritten = true;
     rec.frame = frameFor(obj, *host);
     rec.layer = obj.layer();
     rec.trigger = c.isTrigger();

@@ -111,9 +111,17 @@ void WorldImpl::beforeStep() {
         }
         if (!fieldsApplied(*rec.owner, rec)) applyBodyFields(rec);
         if (rec.object->transformVersion() != rec.syncedVersion) teleport(rec);
-        for (auto* c : rec.colliders) {
-            const bool below = c->belowHost != nullptr;
-            if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
+        // Every shape whose fields were written, and those below the body's own object, whose place may have
+        // changed; with no field written, only the latter (kept in the same order).
+        if (rec.shapeWritten) {
+            rec.shapeWritten = false;
+            for (auto* c : rec.colliders) {
+                const bool below = c->belowHost != nullptr;
+                if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
+            }
+        } else {
+            for (auto* c : rec.below)
+                if (!c->queued) pollCollider(*c, true);
         }
         for (auto* j : rec.joints)
             if (!j->queued && j->owner->liveKnown() &&

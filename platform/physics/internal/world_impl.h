@@ -64,6 +64,7 @@ struct BodyRecord {
     bool massQueued = false;
     bool displaced = false;  // the object shows an interpolated pose
     bool wasAwake = true;
+    bool shapeWritten = false;  // a field of one of its colliders was written since the last step looked
     b2Vec2 prevPosition{0, 0};
     float prevAngle = 0;
     // The object's local pose as the last true-pose write left it: while the body has not moved since,
@@ -194,6 +195,7 @@ public:
     // A field of a built collider was written; the world compares its fields before the next step.
     void colliderFieldsWritten(ColliderRecord& rec) {
         rec.fieldsChanged = true;
+        if (rec.host) rec.host->shapeWritten = true;
         if (rec.fixedHost) ++*fixedChanges_;
     }
     void applyMaterial(ColliderRecord& rec);
