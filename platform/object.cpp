@@ -54,13 +54,7 @@ std::string GameObject::path() const {
     return p;
 }
 
-// Objects below read the change through the sum of counts up their chain; only watchers are told.
-void GameObject::transformChanged() {
-    ++ownMoves_;
-    if (watchersBelow_ > 0) [[unlikely]]
-        bumpWatchers();
-}
-
+// Objects below read a move through the sum of counts up their chain; only watchers are told.
 void GameObject::bumpWatchers() {
     if (moveWatch_) ++*moveWatch_;
     for (auto& c : children_)
@@ -81,64 +75,35 @@ void GameObject::parentChanged(unsigned versionBefore) {
     ownMoves_ += versionBefore + 1 - transformVersion();  // wraps like every count: only equality is asked
 }
 
-void GameObject::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    transformChanged();
-}
-void GameObject::setLocalRotation(float deg) {
-    localRotation_ = deg;
-    turnKnown_ = false;
-    transformChanged();
-}
-void GameObject::setLocalPose(Vec3 p, float deg) {
-    localPosition_ = p;
-    localRotation_ = deg;
-    turnKnown_ = false;
-    transformChanged();
-}
 void GameObject::setLocalScale(Vec2 s) {
     localScale_ = s;
+    unitScale_ = s.x == 1 && s.y == 1;
     transformChanged();
 }
 
-Vec2 GameObject::lossyScale() const {
-    Vec2 s = localScale_;
-    for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
-    return s;
-}
-
-// The same values rotated() works out each time, kept until the next turn.
-void GameObject::knowTurn() const {
-    if (turnKnown_) return;
-    const float on = localRotation_ * kDegToRad, back = -localRotation_ * kDegToRad;
+// The same values rotated() works out each time, kept until the next turn. The turn back is the turn by the
+// negated angle: the cosine is even and the sine odd, bit for bit, in the maths library for every finite angle
+// (checked over all floats), so it needs no call of its own; an infinite or NaN angle still gets one.
+void GameObject::workOutTurn() const {
+    const float on = localRotation_ * kDegToRad;
     turn_ = {std::cos(on), std::sin(on)};
-    unturn_ = {std::cos(back), std::sin(back)};
+    if (std::isfinite(on)) [[likely]] {
+        unturn_ = {turn_.c, -turn_.s};
+    } else {
+        const float back = -localRotation_ * kDegToRad;
+        unturn_ = {turn_.c, std::sin(back)};
+    }
     turnKnown_ = true;
 }
 
-float GameObject::rotation() const {
-    if (!parent_) return localRotation_;
+// The walks up a chain of three or more objects (the header has the shorter ones inline).
+float GameObject::rotationFar() const {
     const Vec2 ps = parent_->lossyScale();
     const float sign = (ps.x * ps.y < 0) ? -1.0f : 1.0f;  // a mirrored parent turns its children the other way
     return parent_->rotation() + sign * localRotation_;
 }
 
-Vec2 GameObject::transformPoint(Vec2 local) const {
-    const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
-    knowTurn();
-    const Vec2 inParent = turn_.apply(scaled) + localPosition_.xy();
-    return parent_ ? parent_->transformPoint(inParent) : inParent;
-}
-
-Vec2 GameObject::inverseTransformPoint(Vec2 world) const {
-    const Vec2 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
-    knowTurn();
-    const Vec2 r = unturn_.apply(inParent - localPosition_.xy());
-    return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0};
-}
-
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
+Vec3 GameObject::positionFar() const {
     const Vec2 p = parent_->transformPoint(localPosition_.xy());
     return {p.x, p.y, parent_->position().z + localPosition_.z};
 }
@@ -154,8 +119,7 @@ void GameObject::setPosition(Vec3 world) {
 
 void GameObject::setRotation(float worldDeg) { setLocalRotation(localRotationFor(worldDeg)); }
 
-float GameObject::localRotationFor(float worldDeg) const {
-    if (!parent_) return worldDeg;
+float GameObject::localRotationForFar(float worldDeg) const {
     const Vec2 ps = parent_->lossyScale();
     const float sign = (ps.x * ps.y < 0) ? -1.0f : 1.0f;
     return sign * (worldDeg - parent_->rotation());

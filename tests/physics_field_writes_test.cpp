@@ -145,5 +145,36 @@ TEST_F(FieldWrites, AShapeOnAChildObjectMovedByGameCodeIsFoundAtItsNewPlaceAfter
     EXPECT_FALSE(touches("/Carrier", moved)) << "the shape moved, not the body's own";
 }
 
+// A shape that leaves the body it sat below (to a body of its own, or hidden and then destroyed) while that
+// body moves on and is shown between steps: the body's pose writes no longer look at it.
+TEST_F(FieldWrites, AShapeThatLeavesAMovingBodyIsNoLongerKeptInStepWithIt) {
+    for (const bool ownBody : {true, false}) {
+        SCOPED_TRACE(ownBody ? "to a body of its own" : "hidden, then destroyed");
+        loadFixture();
+        auto& carrier = comp<RigidBody>("/Carrier");
+        carrier.setInterpolate(true);
+        carrier.setVelocity({0, 1});
+        for (int i = 0; i < 10; ++i) runtime->frame(0.013);  // frames between steps too
+        cr::GameObject& blade = obj("/Carrier/Blade");
+        ASSERT_TRUE(touches("/Carrier/Blade", blade.position().xy()));
+        if (ownBody) {
+            blade.addComponent<RigidBody>()->gravityScale = 0;  // stays where it is while the carrier rises
+            for (int i = 0; i < 60; ++i) runtime->frame(0.013);
+            EXPECT_TRUE(touches("/Carrier/Blade", blade.position().xy()));
+            EXPECT_FALSE(touches("/Carrier/Blade", carrier.position() + Vec2{2, 0}))
+                << "the blade's shape still rides on the carrier";
+            continue;
+        }
+        blade.setActive(false);
+        for (int i = 0; i < 10; ++i) runtime->frame(0.013);
+        const Vec2 at = blade.position().xy();
+        EXPECT_FALSE(touches("/Carrier/Blade", at));
+        scene().destroy(blade);
+        for (int i = 0; i < 10; ++i) runtime->frame(0.013);
+        EXPECT_GT(carrier.position().y, 50.2f) << "the carrier moved on";
+        EXPECT_TRUE(world().overlapCircle(at, 0.03f, ~0u).empty());
+    }
+}
+
 }  // namespace
 }  // namespace crtest

@@ -1,7 +1,9 @@
 // The frame loop and object lifecycle, driven through a real runtime with scene files of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -465,6 +467,104 @@ TEST_F(RuntimeTest, WorldTransformsComposeRotationScaleAndParents) {
     EXPECT_NEAR(k->position().y, 0, 1e-4);
     k->setRotation(0);
     EXPECT_NEAR(k->localRotation(), -90, 1e-4);
+}
+
+// An object just below the top of the scene is converted by a shorter path than one further down. K sits
+// under P, K2 under a copy of P that hangs from an object at the origin that neither turns nor scales: the two
+// must agree, for every scale of the parent (mirrored, squashed, set back to one), and each conversion must
+// undo the other.
+TEST_F(RuntimeTest, AnObjectBelowATopObjectConvertsAsOneFurtherDownDoes) {
+    scene("S", R"({"objects": [
+      {"name": "P", "position": [3, -2, 1], "rotation": 25, "children": [{"name": "K", "position": [1.5, 0.5, 2], "rotation": -40}]},
+      {"name": "G", "children": [{"name": "P", "position": [3, -2, 1], "rotation": 25,
+                                  "children": [{"name": "K", "position": [1.5, 0.5, 2], "rotation": -40}]}]}
+    ]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::Scene& s = *runtime->activeScene();
+    cr::GameObject& p = *s.find("P");
+    cr::GameObject& k = *s.findPath("/P/K", nullptr);
+    cr::GameObject& p2 = *s.findPath("/G/P", nullptr);
+    cr::GameObject& k2 = *s.findPath("/G/P/K", nullptr);
+    struct Case {
+        const char* what;
+        cr::Vec2 scale;
+        float mirror;  // how the parent's scale turns its children
+    };
+    const Case cases[] = {
+        {"a parent of scale one", {1, 1}, 1},        {"a grown parent", {2, 3}, 1},
+        {"a parent mirrored in x", {-1, 1}, -1},     {"a parent mirrored in y and squashed", {0.5f, -2}, -1},
+        {"a parent mirrored twice", {-2, -0.5f}, 1}, {"a parent set back to scale one", {1, 1}, 1},
+    };
+    const cr::Vec2 w{-4.25f, 7.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.setLocalScale(c.scale);
+        p2.setLocalScale(c.scale);
+        const cr::Vec3 at = k.position(), at2 = k2.position();
+        EXPECT_NEAR(at.x, at2.x, 1e-5f);
+        EXPECT_NEAR(at.y, at2.y, 1e-5f);
+        EXPECT_FLOAT_EQ(at.z, 3);
+        EXPECT_FLOAT_EQ(at2.z, 3);
+        EXPECT_NEAR(k.rotation(), 25 + c.mirror * -40, 1e-4f);
+        EXPECT_NEAR(k2.rotation(), k.rotation(), 1e-4f);
+        EXPECT_NEAR(k.localRotationFor(k.rotation()), -40, 1e-4f);
+        EXPECT_NEAR(k2.localRotationFor(k2.rotation()), -40, 1e-4f);
+        for (cr::GameObject* o : {&p, &k, &k2}) {
+            SCOPED_TRACE(o->path());
+            const cr::Vec2 there = o->transformPoint(o->inverseTransformPoint(w));
+            EXPECT_NEAR(there.x, w.x, 1e-4f);
+            EXPECT_NEAR(there.y, w.y, 1e-4f);
+        }
+        const cr::Vec2 local = k.inverseTransformPoint(w), local2 = k2.inverseTransformPoint(w);
+        EXPECT_NEAR(local.x, local2.x, 1e-4f);
+        EXPECT_NEAR(local.y, local2.y, 1e-4f);
+        // Placing by world values and reading them back, then putting the object where it was.
+        const cr::Vec3 keep = k.localPosition();
+        const float keepTurn = k.localRotation();
+        k.setPosition({w.x, w.y, 5});
+        k.setRotation(70);
+        EXPECT_NEAR(k.position().x, w.x, 1e-4f);
+        EXPECT_NEAR(k.position().y, w.y, 1e-4f);
+        EXPECT_NEAR(k.position().z, 5, 1e-5f);
+        EXPECT_NEAR(k.rotation(), 70, 1e-4f);
+        k.setLocalPose(keep, keepTurn);
+    }
+}
+
+// Converting a world point into an object turned by some angle must give, bit for bit, what turning the point
+// by the opposite angle gives: the pose written back after each physics step depends on it. Angles of every
+// size, the awkward ones included, and a spread of random floats.
+TEST_F(RuntimeTest, TurningBackByAnAngleIsTurningByTheOppositeAngleBitForBit) {
+    scene("S", R"({"objects": [{"name": "A"}, {"name": "B"}]})");
+    ASSERT_TRUE(runtime->loadScene("S"));
+    cr::GameObject& a = *runtime->activeScene()->find("A");
+    cr::GameObject& b = *runtime->activeScene()->find("B");
+    std::vector<float> angles = {0, 1e-30f, -1e-7f, 30, -45, 90, 180, 270, 359.99f, 720.5f, -1e6f, 3.4e38f};
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> turn(-2000, 2000);
+    for (int i = 0; i < 20000; ++i) angles.push_back(turn(random));
+    while (angles.size() < 40000) {  // floats of every magnitude and both signs
+        const uint32_t pattern = static_cast<uint32_t>(random());
+        float angle;
+        std::memcpy(&angle, &pattern, sizeof angle);
+        if (std::isfinite(angle)) angles.push_back(angle);
+    }
+    const cr::Vec2 p{1.25f, -0.75f};
+    int differ = 0;
+    for (const float angle : angles) {
+        a.setLocalRotation(angle);
+        b.setLocalRotation(-angle);
+        const cr::Vec2 back = a.inverseTransformPoint(p), turned = b.transformPoint(p);
+        if (std::memcmp(&back, &turned, sizeof back) != 0 && differ++ < 5)
+            ADD_FAILURE() << "angle " << angle << ": " << back.x << ", " << back.y << " against " << turned.x << ", "
+                          << turned.y;
+        const cr::Vec2 there = a.transformPoint(back);
+        if (std::fabs(angle) < 1e6f) {
+            EXPECT_NEAR(there.x, p.x, 1e-5f) << angle;
+            EXPECT_NEAR(there.y, p.y, 1e-5f) << angle;
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 // Systems tell a moved object by its transform version. A move anywhere above an object changes it, a move

@@ -50,22 +50,63 @@ public:
 
     // --- transform: local values relative to the parent; rotation in degrees, counter-clockwise ---
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p);
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        transformChanged();
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float deg);
+    void setLocalRotation(float deg) {
+        localRotation_ = deg;
+        turnKnown_ = false;
+        transformChanged();
+    }
     // Both at once: the object and everything below it hear of one change, not two.
-    void setLocalPose(Vec3 p, float deg);
+    void setLocalPose(Vec3 p, float deg) {
+        localPosition_ = p;
+        localRotation_ = deg;
+        turnKnown_ = false;
+        transformChanged();
+    }
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s);
 
-    Vec3 position() const;  // world
+    // The world reads below are inline for an object at the top of the scene or just below one (the car, its
+    // wheels, the camera): the same arithmetic in the same order as the walk up a longer chain, which the rest
+    // go through.
+    Vec3 position() const {  // world
+        if (!parent_) return localPosition_;
+        if (!parent_->parent_) {
+            const Vec2 p = parent_->toParentSpace(localPosition_.xy());
+            return {p.x, p.y, parent_->localPosition_.z + localPosition_.z};
+        }
+        return positionFar();
+    }
     void setPosition(Vec3 world);
-    float rotation() const;  // world
+    float rotation() const {  // world
+        if (!parent_) return localRotation_;
+        if (!parent_->parent_) return parent_->localRotation_ + parent_->mirrorSign() * localRotation_;
+        return rotationFar();
+    }
     void setRotation(float worldDeg);
-    float localRotationFor(float worldDeg) const;  // the local rotation that shows worldDeg
-    Vec2 lossyScale() const;
-    Vec2 transformPoint(Vec2 local) const;         // local → world
-    Vec2 inverseTransformPoint(Vec2 world) const;  // world → local
+    float localRotationFor(float worldDeg) const {  // the local rotation that shows worldDeg
+        if (!parent_) return worldDeg;
+        if (!parent_->parent_) return parent_->mirrorSign() * (worldDeg - parent_->localRotation_);
+        return localRotationForFar(worldDeg);
+    }
+    Vec2 lossyScale() const {
+        Vec2 s = localScale_;
+        for (const GameObject* o = parent_; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y};
+        return s;
+    }
+    Vec2 transformPoint(Vec2 local) const {  // local → world
+        const Vec2 inParent = toParentSpace(local);
+        return parent_ ? parent_->transformPoint(inParent) : inParent;
+    }
+    Vec2 inverseTransformPoint(Vec2 world) const {  // world → local
+        if (!parent_) return fromParentSpace(world);
+        if (!parent_->parent_) return fromParentSpace(parent_->fromParentSpace(world));
+        return fromParentSpace(parent_->inverseTransformPoint(world));
+    }
     // Changes with every transform change of this object or of one above it, so systems can tell when game
     // code moved an object. It is the sum of each object's own count up the chain: a move costs one
     // increment, not a walk over everything below.
@@ -147,7 +188,11 @@ private:
         for (auto* t : getComponents<T>()) out.push_back(t);
         for (auto& child : children_) child->collectInChildren(out, includeHidden);
     }
-    void transformChanged();
+    void transformChanged() {
+        ++ownMoves_;
+        if (watchersBelow_ > 0) [[unlikely]]
+            bumpWatchers();
+    }
     void bumpWatchers();
     void countWatchers(int change);  // on this object and every one above it
     // Moved under another parent: the version goes on from where it was, so no one sees an old value again.
@@ -176,7 +221,31 @@ private:
     };
     mutable Turn turn_, unturn_;
     mutable bool turnKnown_ = false;
-    void knowTurn() const;
+    bool unitScale_ = true;  // localScale_ is (1, 1): dividing by it changes nothing, so it is skipped
+    void knowTurn() const {
+        if (!turnKnown_) workOutTurn();
+    }
+    void workOutTurn() const;
+    // One level of the transform: this object's local space to its parent's, and back.
+    Vec2 toParentSpace(Vec2 local) const {
+        const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
+        knowTurn();
+        return turn_.apply(scaled) + localPosition_.xy();
+    }
+    Vec2 fromParentSpace(Vec2 inParent) const {
+        knowTurn();
+        const Vec2 r = unturn_.apply(inParent - localPosition_.xy());
+        if (unitScale_) return r;
+        return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0};
+    }
+    // -1 when this object's scale, with those above it, mirrors: its children then turn the other way.
+    float mirrorSign() const {
+        const Vec2 s = lossyScale();
+        return (s.x * s.y < 0) ? -1.0f : 1.0f;
+    }
+    Vec3 positionFar() const;
+    float rotationFar() const;
+    float localRotationForFar(float worldDeg) const;
 };
 
 // The direct child of that name as a reference; empty when the parent or the child is missing.

@@ -265,6 +265,8 @@ bool WorldImpl::buildCollider(ColliderRecord& rec) {
     rec.host = host;
     rec.belowHost = &obj != host->object ? &obj : nullptr;
     host->colliders.push_back(&rec);
+    if (rec.belowHost) host->below.push_back(&rec);
+    if (rec.fieldsChanged) host->shapeWritten = true;
     rec.frame = frameFor(obj, *host);
     rec.layer = obj.layer();
     rec.trigger = c.isTrigger();
@@ -297,6 +299,7 @@ void WorldImpl::detachCollider(ColliderRecord& rec) {
     destroyFixtures(rec);
     if (!rec.host) return;
     eraseValue(rec.host->colliders, &rec);
+    if (rec.belowHost) eraseValue(rec.host->below, &rec);
     queueMass(*rec.host);
     rec.host = nullptr;
     rec.belowHost = nullptr;

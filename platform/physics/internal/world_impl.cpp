@@ -111,9 +111,17 @@ void WorldImpl::beforeStep() {
         }
         if (!fieldsApplied(*rec.owner, rec)) applyBodyFields(rec);
         if (rec.object->transformVersion() != rec.syncedVersion) teleport(rec);
-        for (auto* c : rec.colliders) {
-            const bool below = c->belowHost != nullptr;
-            if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
+        // Every shape whose fields were written, and those below the body's own object, whose place may have
+        // changed; with no field written, only the latter (kept in the same order).
+        if (rec.shapeWritten) {
+            rec.shapeWritten = false;
+            for (auto* c : rec.colliders) {
+                const bool below = c->belowHost != nullptr;
+                if (c->fieldsChanged || (below && !c->queued)) pollCollider(*c, below);
+            }
+        } else {
+            for (auto* c : rec.below)
+                if (!c->queued) pollCollider(*c, true);
         }
         for (auto* j : rec.joints)
             if (!j->queued && j->owner->liveKnown() &&
@@ -210,8 +218,13 @@ void WorldImpl::writeTree(BodyRecord& rec, float alpha) {
     writePose(rec, alpha);
 }
 
+// The shapes on objects below a body's own were moved with it by its pose write: what they show now is in step.
+inline void WorldImpl::syncBelow(BodyRecord& rec, unsigned version) {
+    for (auto* c : rec.below) c->syncedVersion = c->belowHost->transformVersionBelow(*rec.object, version);
+}
+
 // alpha < 0: the true pose; otherwise interpolated bodies show the pose that far between the last two steps.
-void WorldImpl::writePose(BodyRecord& rec, float alpha) {
+inline void WorldImpl::placeObject(BodyRecord& rec, float alpha) {
     b2Vec2 pos = rec.body->GetPosition();
     float angle = rec.body->GetAngle();
     const bool shown = alpha >= 0 && rec.interpSlot >= 0;
@@ -232,9 +245,18 @@ void WorldImpl::writePose(BodyRecord& rec, float alpha) {
         rec.trueLocalRotation = o.localRotation();
         rec.trueLocalKept = true;
     }
-    for (auto* c : rec.colliders)
-        if (c->belowHost) c->syncedVersion = c->belowHost->transformVersionBelow(o, version);
-    for (auto* d : rec.dependents) writePose(*d, alpha);
+    if (!rec.below.empty()) syncBelow(rec, version);
+}
+
+// A body, then the bodies that hang from it; a wheel, with none below it, is written in place.
+void WorldImpl::writePose(BodyRecord& rec, float alpha) {
+    placeObject(rec, alpha);
+    for (auto* d : rec.dependents) {
+        if (d->dependents.empty())
+            placeObject(*d, alpha);
+        else
+            writePose(*d, alpha);
+    }
 }
 
 void WorldImpl::restoreTruePoses() {
@@ -251,16 +273,24 @@ void WorldImpl::restoreTruePoses() {
 
 // Neither the body nor anything above it moved since its true pose was written (the versions match), so
 // the local pose kept then is the true pose now, bit for bit.
-void WorldImpl::putBackTruePose(BodyRecord& rec) {
-    if (!rec.trueLocalKept) return writePose(rec, -1);
+inline void WorldImpl::putBackObject(BodyRecord& rec) {
     GameObject& o = *rec.object;
     o.setLocalPose(rec.trueLocalPosition, rec.trueLocalRotation);
     const unsigned version = o.transformVersion();
     rec.syncedVersion = version;
     rec.displaced = false;
-    for (auto* c : rec.colliders)
-        if (c->belowHost) c->syncedVersion = c->belowHost->transformVersionBelow(o, version);
-    for (auto* d : rec.dependents) putBackTruePose(*d);
+    if (!rec.below.empty()) syncBelow(rec, version);
+}
+
+void WorldImpl::putBackTruePose(BodyRecord& rec) {
+    if (!rec.trueLocalKept) return writePose(rec, -1);
+    putBackObject(rec);
+    for (auto* d : rec.dependents) {
+        if (d->dependents.empty() && d->trueLocalKept)
+            putBackObject(*d);
+        else
+            putBackTruePose(*d);
+    }
 }
 
 void WorldImpl::showInterpolated(float alpha) {

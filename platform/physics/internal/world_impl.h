@@ -57,12 +57,14 @@ struct BodyRecord {
     BodyRecord* parent = nullptr;           // nearest body above (written before this one)
     std::vector<BodyRecord*> dependents;    // bodies whose nearest body above is this one
     std::vector<ColliderRecord*> colliders;
+    std::vector<ColliderRecord*> below;     // those of them on objects below the body's own
     std::vector<JointRecord*> joints;       // joints on this body's own object
     int activeSlot = -1;  // index in WorldImpl::active_ while simulated
     int interpSlot = -1;  // index in WorldImpl::interpolated_
     bool massQueued = false;
     bool displaced = false;  // the object shows an interpolated pose
     bool wasAwake = true;
+    bool shapeWritten = false;  // a field of one of its colliders was written since the last step looked
     b2Vec2 prevPosition{0, 0};
     float prevAngle = 0;
     // The object's local pose as the last true-pose write left it: while the body has not moved since,
@@ -193,6 +195,7 @@ public:
     // A field of a built collider was written; the world compares its fields before the next step.
     void colliderFieldsWritten(ColliderRecord& rec) {
         rec.fieldsChanged = true;
+        if (rec.host) rec.host->shapeWritten = true;
         if (rec.fixedHost) ++*fixedChanges_;
     }
     void applyMaterial(ColliderRecord& rec);
@@ -263,7 +266,10 @@ private:
     void absorbMoves(BodyRecord& rec);
     void writeTree(BodyRecord& rec, float alpha);
     void writePose(BodyRecord& rec, float alpha);
+    void placeObject(BodyRecord& rec, float alpha);
     void putBackTruePose(BodyRecord& rec);
+    void putBackObject(BodyRecord& rec);
+    void syncBelow(BodyRecord& rec, unsigned version);
     // colliders
     bool buildCollider(ColliderRecord& rec);
     void detachCollider(ColliderRecord& rec);
