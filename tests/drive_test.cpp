@@ -384,6 +384,45 @@ TEST_F(DriveTest, ParallaxLayersWrapHalfALayerEarly) {
     EXPECT_FLOAT_EQ(layer->baseX(), base) << "the other way";
 }
 
+// A layer keeps its world height and takes its world x from the camera wherever its parent stands, also after
+// the parent was moved, turned or scaled between two steps and when it comes back to the origin.
+TEST_F(DriveTest, ParallaxLayersFollowTheCameraWhereverTheirParentStands) {
+    loadGround("level_1_1");
+    cr::GameObject& backdrop = *object("/Backdrop");
+    cr::GameObject& hills = *object("/Backdrop/Hills");
+    auto* layer = hills.getComponent<game::ParallaxEffect>();
+    ASSERT_NE(layer, nullptr);
+    auto& camera = *object("/Main Camera");
+    scene().findComponent<game::Camera>()->setEnabled(false);  // hold the camera where the test puts it
+    struct Case {
+        const char* name;
+        cr::Vec3 position;
+        float rotation;
+        cr::Vec2 scale;
+        float cameraX;
+    };
+    const Case cases[] = {
+        {"at the origin", {0, 0, 0}, 0, {1, 1}, 10},
+        {"moved", {7, -2, 1}, 0, {1, 1}, 11},
+        {"turned", {0, 0, 0}, 30, {1, 1}, 12},
+        {"scaled", {0, 0, 0}, 0, {2, 0.5f}, 13},
+        {"back at the origin", {0, 0, 0}, 0, {1, 1}, 14},
+        {"mirrored and moved", {3, 1, 0}, 0, {-1, 1}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backdrop.setLocalPose(c.position, c.rotation);
+        backdrop.setLocalScale(c.scale);
+        camera.setPosition({c.cameraX, 0, -10});
+        const cr::Vec3 before = hills.position();
+        runtime->frame(0.02);  // one fixed step
+        const cr::Vec3 after = hills.position();
+        EXPECT_NEAR(after.x, layer->baseX() + c.cameraX * layer->Effect, 1e-4);
+        EXPECT_NEAR(after.y, before.y, 1e-4) << "the layer keeps its height";
+        EXPECT_NEAR(after.z, before.z, 1e-4);
+    }
+}
+
 TEST_F(DriveTest, ASlowMotionZoneWorksOnce) {
     loadGround("level_1_1");
     frames(5);
