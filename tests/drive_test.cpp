@@ -471,6 +471,47 @@ TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
     EXPECT_NEAR(turbo->rotation(), 73, 1e-4);
 }
 
+// A needle shows its angle on the screen whatever turns, mirrors or scales its gauge or an object above it
+// between two frames, also when the angle itself stays the same.
+TEST_F(DriveTest, DashboardNeedlesKeepTheirAngleWhenTheirGaugeIsTurned) {
+    loadGround("level_1_1");
+    body().setSimulated(false);
+    pm().TurboFuel = 0;  // the turbo needle's angle stands still at 73
+    frames(2);
+    auto& dash = *scene().findComponent<game::Dashboard>();
+    auto* fuel = object("/Screen/Dashboard/Fuel/Needle");
+    auto* turbo = object("/Screen/Dashboard/TurboFuel/Needle");
+    struct Case {
+        const char* name;
+        const char* path;  // the object turned
+        float rotation;
+        cr::Vec2 scale;
+    };
+    const Case cases[] = {
+        {"turbo gauge turned", "/Screen/Dashboard/TurboFuel", 25, {1, 1}},
+        {"fuel gauge turned", "/Screen/Dashboard/Fuel", -40, {1, 1}},
+        {"the dashboard mirrored", "/Screen/Dashboard", 0, {-1, 1}},
+        {"the dashboard turned and mirrored", "/Screen/Dashboard", 15, {1, -2}},
+        {"the screen turned", "/Screen", 90, {1, 1}},
+        {"all straight again", "/Screen", 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from straight parts and turns one of them: the one turned before comes back.
+        for (const char* p : {"/Screen", "/Screen/Dashboard", "/Screen/Dashboard/Fuel", "/Screen/Dashboard/TurboFuel"}) {
+            object(p)->setLocalRotation(0);
+            object(p)->setLocalScale({1, 1});
+        }
+        cr::GameObject* turned = object(c.path);
+        ASSERT_NE(turned, nullptr);
+        turned->setLocalRotation(c.rotation);
+        turned->setLocalScale(c.scale);
+        frames(1);
+        EXPECT_NEAR(turbo->rotation(), 73, 1e-3);
+        EXPECT_NEAR(fuel->rotation(), game::fuelNeedleAngle(dash.fuelShown()), 1e-3);
+    }
+}
+
 TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     Save s;
     s.car_0_7 = 10;

@@ -36,11 +36,15 @@ private:
 
 private:
     // A needle is turned only when its angle changed or something else moved it since: fuel needles
-    // stand still most of the time.
+    // stand still most of the time. Its gauge's world rotation is kept while the gauge does not move, so a
+    // turn does not walk up the screen's objects each time.
     struct Needle {
         const cr::GameObject* object = nullptr;
         float angle = 0;
         unsigned version = 0;
+        const cr::GameObject* gauge = nullptr;
+        unsigned gaugeVersion = 0;
+        float gaugeRotation = 0, gaugeSign = 1;
         void turn(cr::GameObject& o, float to);
     };
     Needle speedNeedle_, fuelNeedle_, turboNeedle_;
