@@ -30,8 +30,7 @@ void Dashboard::onFrame() {
     if (auto* needle = ObjTurboFuel.get()) turboNeedle_.turn(*needle, fuelNeedleAngle(TurboFuel));
 }
 
-void Dashboard::Needle::turn(cr::GameObject& o, float to) {
-    if (object == &o && angle == to && version == o.transformVersion()) return;
+void Dashboard::Needle::turnNow(cr::GameObject& o, float to) {
     if (const cr::GameObject* parent = o.parent()) {
         const unsigned parentVersion = parent->transformVersion();
         if (gauge != parent || gaugeVersion != parentVersion) {

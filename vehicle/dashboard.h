@@ -1,6 +1,7 @@
 #pragma once
 // Dashboard: turns the speed, fuel and turbo-fuel needles after the car's values every frame.
 #include "platform/component.h"
+#include "platform/object.h"
 #include "platform/ref.h"
 
 namespace cr {
@@ -45,7 +46,11 @@ private:
         const cr::GameObject* gauge = nullptr;
         unsigned gaugeVersion = 0;
         float gaugeRotation = 0, gaugeSign = 1;
-        void turn(cr::GameObject& o, float to);
+        // Inline: most frames most needles stand as they were.
+        void turn(cr::GameObject& o, float to) {
+            if (object != &o || angle != to || version != o.transformVersion()) turnNow(o, to);
+        }
+        void turnNow(cr::GameObject& o, float to);
     };
     Needle speedNeedle_, fuelNeedle_, turboNeedle_;
 };
