@@ -525,6 +525,24 @@ TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     EXPECT_EQ(object("/Screen/Bullets")->getComponent<cr::Text>()->text, "Пули: 15");
 }
 
+// A blade under armour that is not fitted keeps counting its spin; the frame its armour shows, it stands at the
+// spin counted, whatever the car's tilt.
+TEST_F(DriveTest, ABladeShownLaterStandsAtItsSpinInTheFrameItShows) {
+    loadGround("level_1_1");  // armour 5: no blade fitted
+    cr::GameObject* armour = object("/Car/Armor_0");
+    cr::GameObject* blade = object("/Car/Armor_0/Cutter");
+    ASSERT_TRUE(armour && blade);
+    ASSERT_FALSE(armour->activeSelf());
+    frames(7);
+    object("/Car")->setRotation(25);  // the car tilted by something else
+    armour->setActive(true);
+    frames(1);
+    EXPECT_EQ(pm().cutterTurns(), 80);
+    EXPECT_NEAR(blade->rotation(), 80, 1e-3);
+    frames(1);
+    EXPECT_NEAR(blade->rotation(), 90, 1e-3) << "and turns on from there";
+}
+
 // The bullets label is written only when something it shows changes, and then in that same frame: the count,
 // the texts (another language), or the label's object.
 TEST_F(DriveTest, TheBulletsLabelFollowsItsCountItsTextsAndItsObjectInTheFrameTheyChange) {
