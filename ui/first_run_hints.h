@@ -60,6 +60,7 @@ private:
     const cr::TextTable* texts_ = nullptr;
     uint64_t shownInput_ = 0, shownTexts_ = 0;
     bool written_ = false;
+    bool still_ = false;  // no hint faded or changed in the last pass that wrote them
     bool done_ = false;
 };
 
