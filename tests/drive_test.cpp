@@ -384,6 +384,45 @@ TEST_F(DriveTest, ParallaxLayersWrapHalfALayerEarly) {
     EXPECT_FLOAT_EQ(layer->baseX(), base) << "the other way";
 }
 
+// A layer keeps its world height and takes its world x from the camera wherever its parent stands, also after
+// the parent was moved, turned or scaled between two steps and when it comes back to the origin.
+TEST_F(DriveTest, ParallaxLayersFollowTheCameraWhereverTheirParentStands) {
+    loadGround("level_1_1");
+    cr::GameObject& backdrop = *object("/Backdrop");
+    cr::GameObject& hills = *object("/Backdrop/Hills");
+    auto* layer = hills.getComponent<game::ParallaxEffect>();
+    ASSERT_NE(layer, nullptr);
+    auto& camera = *object("/Main Camera");
+    scene().findComponent<game::Camera>()->setEnabled(false);  // hold the camera where the test puts it
+    struct Case {
+        const char* name;
+        cr::Vec3 position;
+        float rotation;
+        cr::Vec2 scale;
+        float cameraX;
+    };
+    const Case cases[] = {
+        {"at the origin", {0, 0, 0}, 0, {1, 1}, 10},
+        {"moved", {7, -2, 1}, 0, {1, 1}, 11},
+        {"turned", {0, 0, 0}, 30, {1, 1}, 12},
+        {"scaled", {0, 0, 0}, 0, {2, 0.5f}, 13},
+        {"back at the origin", {0, 0, 0}, 0, {1, 1}, 14},
+        {"mirrored and moved", {3, 1, 0}, 0, {-1, 1}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backdrop.setLocalPose(c.position, c.rotation);
+        backdrop.setLocalScale(c.scale);
+        camera.setPosition({c.cameraX, 0, -10});
+        const cr::Vec3 before = hills.position();
+        runtime->frame(0.02);  // one fixed step
+        const cr::Vec3 after = hills.position();
+        EXPECT_NEAR(after.x, layer->baseX() + c.cameraX * layer->Effect, 1e-4);
+        EXPECT_NEAR(after.y, before.y, 1e-4) << "the layer keeps its height";
+        EXPECT_NEAR(after.z, before.z, 1e-4);
+    }
+}
+
 TEST_F(DriveTest, ASlowMotionZoneWorksOnce) {
     loadGround("level_1_1");
     frames(5);
@@ -432,6 +471,47 @@ TEST_F(DriveTest, DashboardNeedlesFollowTheCar) {
     EXPECT_NEAR(turbo->rotation(), 73, 1e-4);
 }
 
+// A needle shows its angle on the screen whatever turns, mirrors or scales its gauge or an object above it
+// between two frames, also when the angle itself stays the same.
+TEST_F(DriveTest, DashboardNeedlesKeepTheirAngleWhenTheirGaugeIsTurned) {
+    loadGround("level_1_1");
+    body().setSimulated(false);
+    pm().TurboFuel = 0;  // the turbo needle's angle stands still at 73
+    frames(2);
+    auto& dash = *scene().findComponent<game::Dashboard>();
+    auto* fuel = object("/Screen/Dashboard/Fuel/Needle");
+    auto* turbo = object("/Screen/Dashboard/TurboFuel/Needle");
+    struct Case {
+        const char* name;
+        const char* path;  // the object turned
+        float rotation;
+        cr::Vec2 scale;
+    };
+    const Case cases[] = {
+        {"turbo gauge turned", "/Screen/Dashboard/TurboFuel", 25, {1, 1}},
+        {"fuel gauge turned", "/Screen/Dashboard/Fuel", -40, {1, 1}},
+        {"the dashboard mirrored", "/Screen/Dashboard", 0, {-1, 1}},
+        {"the dashboard turned and mirrored", "/Screen/Dashboard", 15, {1, -2}},
+        {"the screen turned", "/Screen", 90, {1, 1}},
+        {"all straight again", "/Screen", 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from straight parts and turns one of them: the one turned before comes back.
+        for (const char* p : {"/Screen", "/Screen/Dashboard", "/Screen/Dashboard/Fuel", "/Screen/Dashboard/TurboFuel"}) {
+            object(p)->setLocalRotation(0);
+            object(p)->setLocalScale({1, 1});
+        }
+        cr::GameObject* turned = object(c.path);
+        ASSERT_NE(turned, nullptr);
+        turned->setLocalRotation(c.rotation);
+        turned->setLocalScale(c.scale);
+        frames(1);
+        EXPECT_NEAR(turbo->rotation(), 73, 1e-3);
+        EXPECT_NEAR(fuel->rotation(), game::fuelNeedleAngle(dash.fuelShown()), 1e-3);
+    }
+}
+
 TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     Save s;
     s.car_0_7 = 10;
@@ -443,6 +523,24 @@ TEST_F(DriveTest, TheBladeTurnsTenDegreesAFrameAndTheLabelCountsBullets) {
     frames(1);
     EXPECT_EQ(pm().cutterTurns(), 0);
     EXPECT_EQ(object("/Screen/Bullets")->getComponent<cr::Text>()->text, "Пули: 15");
+}
+
+// A blade under armour that is not fitted keeps counting its spin; the frame its armour shows, it stands at the
+// spin counted, whatever the car's tilt.
+TEST_F(DriveTest, ABladeShownLaterStandsAtItsSpinInTheFrameItShows) {
+    loadGround("level_1_1");  // armour 5: no blade fitted
+    cr::GameObject* armour = object("/Car/Armor_0");
+    cr::GameObject* blade = object("/Car/Armor_0/Cutter");
+    ASSERT_TRUE(armour && blade);
+    ASSERT_FALSE(armour->activeSelf());
+    frames(7);
+    object("/Car")->setRotation(25);  // the car tilted by something else
+    armour->setActive(true);
+    frames(1);
+    EXPECT_EQ(pm().cutterTurns(), 80);
+    EXPECT_NEAR(blade->rotation(), 80, 1e-3);
+    frames(1);
+    EXPECT_NEAR(blade->rotation(), 90, 1e-3) << "and turns on from there";
 }
 
 // The bullets label is written only when something it shows changes, and then in that same frame: the count,

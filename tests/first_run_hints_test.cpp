@@ -3,6 +3,9 @@
 // with in the frame that device changes, and once every line has faded the hints end for good.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "platform/input_device.h"
 #include "platform/prefs.h"
 #include "platform/ui/graphics.h"
@@ -81,6 +84,38 @@ TEST_F(FirstRunHintsTest, LinesFadeOnceUsedAreRewrittenForANewDeviceAtOnceAndEnd
     frames(40);
     EXPECT_FALSE(object("/Screen/Hints").activeSelf()) << "every line faded: the hints end";
     EXPECT_TRUE(rt().prefs().has("Hints.test")) << "and never show again";
+}
+
+// While every line rests (unused, or faded out), a line used or a change of texts still shows in that very frame.
+TEST_F(FirstRunHintsTest, ALineUsedOrNewTextsWhileAllRestShowInTheSameFrame) {
+    frames(5);
+    expectShown("touch", 255, 255, 255);
+    struct Case {
+        const char* line;
+        std::function<void(game::PlayerMove&)> use;
+    };
+    const Case cases[] = {
+        {"Tilt", [](game::PlayerMove& c) { c.rotationDown(); }},
+        {"Turbo", [](game::PlayerMove& c) { c.TurboUp(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(label(c.line).color.a, 255);
+        c.use(car());
+        frames(1);  // 1/60 s of half a second's fade: about 8 of 255 gone
+        EXPECT_LT(label(c.line).color.a, 255) << "fades from the frame it is used";
+        EXPECT_GT(label(c.line).color.a, 230);
+        EXPECT_EQ(label("Pedals").color.a, 255) << "an unused line stays";
+        frames(40);  // faded out: every line rests again
+        EXPECT_EQ(label(c.line).color.a, 0);
+    }
+    // New texts while all rest: written in the frame they arrive.
+    std::map<std::string, std::string> texts;
+    for (const char* what : {"pedals", "tilt", "turbo"}) texts[std::string("hint.touch.") + what] = std::string("new ") + what;
+    cr::textTable(rt()).replace("xx", texts);
+    frames(1);
+    EXPECT_EQ(label("Pedals").text, "new pedals");
+    EXPECT_EQ(label("Turbo").text, "new turbo");
 }
 
 }  // namespace

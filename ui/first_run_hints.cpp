@@ -47,20 +47,20 @@ std::string FirstRunHints::hintDevice() const {
 void FirstRunHints::onFrame() {
     if (done_) return;
     if (const LevelUI* level = level_.get(); level && level->ended()) return finish();
+    bool newlyUsed = false;
     if (const PlayerMove* car = car_.get()) {
-        lines_[0].used = lines_[0].used || car->move != 0;
-        lines_[1].used = lines_[1].used || car->tiltInput() != 0;
-        lines_[2].used = lines_[2].used || car->TurboBool;
+        const bool now[] = {car->move != 0, car->tiltInput() != 0, car->TurboBool};
+        for (size_t i = 0; i < lines_.size(); ++i)
+            if (now[i] && !lines_[i].used) lines_[i].used = newlyUsed = true;
     }
     const uint64_t input = input_ ? input_->changes : 0, texts = texts_ ? texts_->version() : 0;
     const bool rewrite = !written_ || input != shownInput_ || texts != shownTexts_;
     written_ = true;
     shownInput_ = input;
     shownTexts_ = texts;
-    // A frame in which no hint is rewritten or fading shows what the last one showed: nothing to do. (Not all
-    // of them are gone then either: a hint fades only once used, and the last to fade out ends the hints.)
-    auto changes = [](const Line& line) { return (line.used && line.fade > 0) || line.fade != line.shownFade; };
-    if (!rewrite && !changes(lines_[0]) && !changes(lines_[1]) && !changes(lines_[2])) return;
+    // A frame in which no hint is rewritten, newly used or fading shows what the last one showed: nothing to do.
+    // (Not all of them are gone then either: a hint fades only once used, and the last to fade out ends the hints.)
+    if (still_ && !rewrite && !newlyUsed) return;
     const std::string device = rewrite ? hintDevice() : std::string();
     // Real time, so slow motion does not hold a hint on screen; but a paused level keeps its hints still.
     const auto& time = runtime().time();
@@ -75,6 +75,8 @@ void FirstRunHints::onFrame() {
         if (rewrite || line.fade != line.shownFade) text->color = cr::scaled(line.color, 1, line.fade);
         line.shownFade = line.fade;
     }
+    // Still: every hint is either unused or faded out, and shows the fade it has.
+    still_ = std::none_of(lines_.begin(), lines_.end(), [](const Line& line) { return line.used && line.fade > 0; });
     if (allGone) finish();
 }
 

@@ -60,6 +60,7 @@ private:
     const cr::TextTable* texts_ = nullptr;
     uint64_t shownInput_ = 0, shownTexts_ = 0;
     bool written_ = false;
+    bool still_ = false;  // after the last pass every hint is unused or faded out: none fades until one is used
     bool done_ = false;
 };
 

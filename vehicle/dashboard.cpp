@@ -30,9 +30,20 @@ void Dashboard::onFrame() {
     if (auto* needle = ObjTurboFuel.get()) turboNeedle_.turn(*needle, fuelNeedleAngle(TurboFuel));
 }
 
-void Dashboard::Needle::turn(cr::GameObject& o, float to) {
-    if (object == &o && angle == to && version == o.transformVersion()) return;
-    o.setRotation(to);
+void Dashboard::Needle::turnNow(cr::GameObject& o, float to) {
+    if (const cr::GameObject* parent = o.parent()) {
+        const unsigned parentVersion = parent->transformVersion();
+        if (gauge != parent || gaugeVersion != parentVersion) {
+            gauge = parent;
+            gaugeVersion = parentVersion;
+            gaugeRotation = parent->rotation();
+            const cr::Vec2 s = parent->lossyScale();
+            gaugeSign = s.x * s.y < 0 ? -1.0f : 1.0f;  // a mirrored gauge turns its needle the other way
+        }
+        o.setLocalRotation(gaugeSign * (to - gaugeRotation));  // what setRotation works out, term for term
+    } else {
+        o.setRotation(to);
+    }
     object = &o;
     angle = to;
     version = o.transformVersion();

@@ -1,6 +1,7 @@
 #pragma once
 // Dashboard: turns the speed, fuel and turbo-fuel needles after the car's values every frame.
 #include "platform/component.h"
+#include "platform/object.h"
 #include "platform/ref.h"
 
 namespace cr {
@@ -36,12 +37,20 @@ private:
 
 private:
     // A needle is turned only when its angle changed or something else moved it since: fuel needles
-    // stand still most of the time.
+    // stand still most of the time. Its gauge's world rotation is kept while the gauge does not move, so a
+    // turn does not walk up the screen's objects each time.
     struct Needle {
         const cr::GameObject* object = nullptr;
         float angle = 0;
         unsigned version = 0;
-        void turn(cr::GameObject& o, float to);
+        const cr::GameObject* gauge = nullptr;
+        unsigned gaugeVersion = 0;
+        float gaugeRotation = 0, gaugeSign = 1;
+        // Inline: most frames most needles stand as they were.
+        void turn(cr::GameObject& o, float to) {
+            if (object != &o || angle != to || version != o.transformVersion()) turnNow(o, to);
+        }
+        void turnNow(cr::GameObject& o, float to);
     };
     Needle speedNeedle_, fuelNeedle_, turboNeedle_;
 };

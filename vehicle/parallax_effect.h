@@ -29,6 +29,14 @@ private:
     // state the code fills itself (reported, not set from data)
     float length = 0;    // the layer sprite's width in world units
     float startpos = 0;  // the layer's base x
+
+    // Whether the layer's parents leave world and local places equal (none, or all at the origin, unturned and
+    // unscaled): then its place is written directly, without the round trip through them. Looked at again
+    // whenever one of them moves.
+    bool inWorldPlace();
+    const cr::GameObject* parent_ = nullptr;
+    unsigned parentVersion_ = 0;
+    bool parentsKnown_ = false, parentsPlain_ = false;
 };
 
 }  // namespace game

@@ -120,7 +120,9 @@ void PlayerMove::onFrame() {
 void PlayerMove::turnBlade() {
     RotCutter += 10;
     if (RotCutter > 360) RotCutter = 0;
-    if (cr::GameObject* blade = Cutter.get()) blade->setRotation(static_cast<float>(RotCutter));
+    // A hidden blade is neither drawn nor in the physics: it is turned again in the first frame it shows.
+    if (cr::GameObject* blade = Cutter.get(); blade && blade->activeInHierarchy())
+        blade->setRotation(static_cast<float>(RotCutter));
 }
 
 std::string bulletLabel(float bullets, const std::string& pattern) {

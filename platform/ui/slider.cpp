@@ -22,7 +22,7 @@ void Slider::setValue(float v) {
     value = clamped(v);
     GameObject* f = fill.get();
     GameObject* h = handle.get();
-    placeParts(f, h);
+    placeParts(f, h, fractionOf(value));
     laid_ = {runtime().time().frameCount, value, minValue, maxValue, f, h};
 }
 
@@ -32,18 +32,19 @@ void Slider::onFrame() {
     GameObject* h = handle.get();
     const bool same = laid_.frame == runtime().time().frameCount && laid_.value == value &&
                       laid_.minValue == minValue && laid_.maxValue == maxValue && laid_.fill == f && laid_.handle == h;
-    if (!same) placeParts(f, h);
+    if (!same) placeParts(f, h, fraction());
 }
 
-float Slider::fraction() const {
+float Slider::fraction() const { return fractionOf(getValue()); }
+
+float Slider::fractionOf(float shown) const {
     if (!(maxValue > minValue)) return 0;
-    return (getValue() - minValue) / (maxValue - minValue);
+    return (shown - minValue) / (maxValue - minValue);
 }
 
-void Slider::layoutParts() const { placeParts(fill.get(), handle.get()); }
+void Slider::layoutParts() const { placeParts(fill.get(), handle.get(), fraction()); }
 
-void Slider::placeParts(GameObject* f, GameObject* h) const {
-    const float fr = fraction();
+void Slider::placeParts(GameObject* f, GameObject* h, float fr) const {
     if (auto* rt = f ? fillRect_.on(*f) : nullptr) {
         rt->anchorMin = {0, 0};
         rt->anchorMax = {fr, 1};

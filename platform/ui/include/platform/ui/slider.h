@@ -35,7 +35,8 @@ public:
 
 private:
     float clamped(float v) const;
-    void placeParts(GameObject* fill, GameObject* handle) const;  // layoutParts for the parts followed
+    float fractionOf(float shown) const;  // fraction() of a value already clamped, as getValue() returns it
+    void placeParts(GameObject* fill, GameObject* handle, float fraction) const;  // for the parts followed
     UiCallRunner calls_;
     // Laid out every frame: the parts' rect transforms are found once, not searched each time.
     mutable ComponentCache<RectTransform> fillRect_, handleRect_;
