@@ -42,6 +42,7 @@ private:
     void load();
     void enter(int state);
     bool takeTransition();
+    bool leaves(const AnimTransition& tr) const;  // whether the transition can be taken from the playing state
     void apply();
     GameObject* target(const std::string& path);
     // The target of the playing state's track number `track`, kept for the state (tracks run every frame).
@@ -57,6 +58,7 @@ private:
     bool started_ = false;
     int state_ = -1;
     float time_ = 0;  // seconds since the state was entered
+    bool waitsForTrigger_ = false;  // the playing state shows nothing and is left only on a trigger
     std::unordered_map<std::string, bool> bools_;
     std::unordered_set<std::string> triggers_;
     std::vector<std::vector<float>> entryValues_;  // each tween's value when the state was entered
