@@ -244,6 +244,7 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
 void Scene::fixedStep(float dt) {
     LapClock clock;
     fixedStep(dt, clock);
+    clock.lap(runtime_->timings().physicsSeconds);
 }
 
 void Scene::fixedStep(float dt, LapClock& clock) {
@@ -254,7 +255,8 @@ void Scene::fixedStep(float dt, LapClock& clock) {
     forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
     clock.lap(timings.logicSeconds);
     for (auto* s : fixedStepSystems_) s->fixedStep(dt);
-    clock.lap(timings.physicsSeconds);
+    // The world step's lap is left open: what follows it (the next step's preparation, or the frame's
+    // interpolation) is physics as well, and that lap's reading closes both.
 }
 
 void Scene::afterFixedSteps() {

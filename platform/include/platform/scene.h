@@ -99,7 +99,8 @@ private:
         if (!pendingStart_.empty()) startWaiting();
     }
     void fixedStep(float dt);
-    // The same, its phases timed as laps of the frame's clock (one reading between two phases).
+    // The same, its phases timed as laps of the frame's clock (one reading between two phases). It ends in
+    // the world step, whose time the caller's next lap adds to the physics.
     void fixedStep(float dt, LapClock& clock);
     void afterFixedSteps();
     void frameStep();
