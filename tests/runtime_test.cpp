@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/component_cache.h"
+#include "platform/frame_timings.h"
 #include "platform/random.h"
 #include "platform/scene_phases.h"
 #include "support/probe.h"
@@ -358,6 +359,27 @@ TEST_F(RuntimeTest, EachPhasesTimeLandsInItsOwnSum) {
     cr::ScenePhases::fixedStep(*runtime->activeScene(), 0.02f);
     EXPECT_GE(runtime->timings().physicsSeconds, 0.008);
     EXPECT_LT(runtime->timings().logicSeconds, 0.008);
+}
+
+// The timers read the monotonic clock in seconds: what they add lies within what the library's steady clock
+// measures around them.
+TEST(FrameTimersTest, TimersAddTheirSpanInSecondsOfTheSteadyClock) {
+    using namespace std::chrono_literals;
+    double scoped = 0, lapA = 0, lapB = 0;
+    const auto before = std::chrono::steady_clock::now();
+    {
+        cr::ScopedTimer timer(scoped);
+        cr::LapClock clock;
+        std::this_thread::sleep_for(3ms);
+        clock.lap(lapA);
+        std::this_thread::sleep_for(5ms);
+        clock.lap(lapB);
+    }
+    const double outside = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(lapA, 0.003);
+    EXPECT_GE(lapB, 0.005);
+    EXPECT_GE(scoped, lapA + lapB);
+    EXPECT_LE(scoped, outside);
 }
 
 // Each phase reaches the systems with a step of their own in it, in the order they were added. A system
