@@ -283,15 +283,15 @@ void Scene::frameStep() {
             if (c->frameStepHeld())
                 i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
             else if (c->started_ && c->liveKnown())
-                runList_.push_back(static_cast<uint32_t>(i));
+                runList_.push_back({frameSteppers_[i].get(), static_cast<uint32_t>(i)});
         }
     }
     heldChangedInFrame_ = false;
     stepsChangedInFrame_ = false;
-    for (const uint32_t i : runList_) {
-        Component* c = frameSteppers_[i].get();
+    for (const Runner& r : runList_) {
+        Component* c = r.component;
         guarded(*c, "per-frame step", [c] { c->onFrame(); });
-        if (stepsChangedInFrame_) return checkedFrameSteps(i + 1, count);  // the list is out of date
+        if (stepsChangedInFrame_) return checkedFrameSteps(r.place + 1, count);  // the list is out of date
     }
 }
 
