@@ -67,12 +67,13 @@ void AudioEngine::advance(double unscaledSeconds) {
             continue;
         }
         AudioSource& source = *entry.source;
-        if (!source.gone()) source.advance(unscaledSeconds);
-        if (source.gone() || !source.isPlaying()) {
-            source.tracked_ = false;
-            entry.source = nullptr;
-            ended = true;
+        if (!source.gone()) {
+            source.advance(unscaledSeconds);  // stops at most: the source is still there after it
+            if (source.isPlaying()) continue;
         }
+        source.tracked_ = false;
+        entry.source = nullptr;
+        ended = true;
     }
     if (ended) std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
     if (!device_) return;  // no one to hand the voices to: voices() gathers them if asked
