@@ -193,21 +193,25 @@ void PoseSampler::frame(double seconds, PoseTrack& track, bool force) {
     // and handed to the pose only for a sample.
     const size_t wheels = wheels_.size();
     const float body = car->rotation();
+    // A wheel still on the car turns with it: its world turn is the car's plus its own, the other way on a
+    // mirrored car, the sum GameObject::rotation() makes, with the car's turn read once for all its wheels.
+    const cr::Vec2 carScale = car->lossyScale();
+    const float mirror = carScale.x * carScale.y < 0 ? -1.0f : 1.0f;
+    auto turnOf = [&](const cr::GameObject* wheel) {
+        if (!wheel) return 0.0f;
+        return wheel->parent() == car ? body + mirror * wheel->localRotation() : wheel->rotation();
+    };
     if (haveRaw_) {
         turns_[0] = unwrapped(turns_[0], raw_[0], body);
         raw_[0] = body;
         for (size_t i = 0; i < wheels; ++i) {
-            const cr::GameObject* wheel = wheels_[i].get();
-            const float turn = wheel ? wheel->rotation() : 0.0f;
+            const float turn = turnOf(wheels_[i].get());
             turns_[i + 1] = unwrapped(turns_[i + 1], raw_[i + 1], turn);
             raw_[i + 1] = turn;
         }
     } else {
         turns_[0] = raw_[0] = body;
-        for (size_t i = 0; i < wheels; ++i) {
-            const cr::GameObject* wheel = wheels_[i].get();
-            turns_[i + 1] = raw_[i + 1] = wheel ? wheel->rotation() : 0.0f;
-        }
+        for (size_t i = 0; i < wheels; ++i) turns_[i + 1] = raw_[i + 1] = turnOf(wheels_[i].get());
         haveRaw_ = true;
     }
     const bool due = seconds - lastSample_ >= PoseTrack::kInterval - 1e-4 || (force && seconds > lastSample_);
