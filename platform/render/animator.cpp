@@ -13,6 +13,7 @@
 #include "platform/render/ortho_camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/runtime.h"
+#include "platform/same_text.h"
 #include "platform/scene.h"
 
 namespace cr {
@@ -162,7 +163,7 @@ bool Animator::takeTransition() {
 
 void Animator::advance(float dt) {
     if (!started_) return;
-    if (!loadTried_ || loadedName_ != controller.name) {
+    if (!loadTried_ || !sameText(loadedName_, controller.name)) {
         load();
         if (controller_) enter(controller_->initial);
     }
