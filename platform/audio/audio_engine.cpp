@@ -75,8 +75,16 @@ void AudioEngine::advance(double unscaledSeconds) {
         entry.source = nullptr;
         ended = true;
     }
-    if (ended) std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
-    if (!device_) return;  // no one to hand the voices to: voices() gathers them if asked
+    // The rarer work is in calls of their own, so the pass over the sounds stays small.
+    if (ended) dropEnded();
+    if (device_) handOverVoices();  // without a device no one listens: voices() gathers them if asked
+}
+
+void AudioEngine::dropEnded() {
+    std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
+}
+
+void AudioEngine::handOverVoices() {
     gatherVoices(voices_);
     handOver_ = voices_;  // the device hands back an old list in exchange; voices_ keeps what it was given
     device_->publish(handOver_);

@@ -54,6 +54,8 @@ private:
         std::future<std::string> result;  // the error, "" on success
     };
     void collectDecodes();
+    [[gnu::noinline]] void dropEnded();       // the sources that stopped leave the list
+    [[gnu::noinline]] void handOverVoices();  // to the device
     void gatherVoices(std::vector<VoiceParams>& out) const;
 
     Runtime& runtime_;
