@@ -110,20 +110,14 @@ const std::vector<VoiceParams>& AudioEngine::voices() const {
     return voices_;
 }
 
-namespace {
-struct EngineSlot {
-    std::unique_ptr<AudioEngine> engine;
-};
-}  // namespace
-
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device) {
-    auto& slot = runtime.shared<EngineSlot>();
+    auto& slot = runtime.shared<AudioEngineSlot>();
     slot.engine = std::make_unique<AudioEngine>(runtime, std::move(device));
     return *slot.engine;
 }
 
-AudioEngine& audioEngine(GameContext& runtime) {
-    auto& slot = runtime.shared<EngineSlot>();
+AudioEngine& makeSilentAudioEngine(GameContext& runtime) {
+    auto& slot = runtime.shared<AudioEngineSlot>();
     if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(Runtime::of(runtime), nullptr);
     return *slot.engine;
 }
