@@ -13,7 +13,6 @@
 #include "platform/render/ortho_camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/runtime.h"
-#include "platform/same_text.h"
 #include "platform/scene.h"
 
 namespace cr {
@@ -161,14 +160,14 @@ bool Animator::takeTransition() {
     return false;
 }
 
-void Animator::advance(float dt) {
+void Animator::advanceState(float dt) {
     if (!started_) return;
     if (!loadTried_ || !sameText(loadedName_, controller.name)) {
         load();
         if (controller_) enter(controller_->initial);
     }
     if (!controller_) return;
-    if (std::isfinite(dt) && std::isfinite(speed)) time_ += std::max(0.0f, dt * speed);
+    moveClock(dt);
     if (waitsForTrigger_ && triggers_.empty()) return;  // nothing to show, no way out: apply would do nothing
     // The state reaches its pose for this moment (its last pose when it ends now) before it is left, so a
     // tween always finishes on its final key. One transition a frame: a cycle of states cannot spin.
