@@ -297,6 +297,8 @@ TEST_F(AnimatorTest, AStateThatOnlyWaitsForATriggerIsLeftInTheFrameItCan) {
     json objects = thing("wait");
     objects.push_back(thing("wait_any")[0]);
     objects[1]["name"] = "Any";
+    objects.push_back(thing("wait")[0]);
+    objects[2]["name"] = "Swap";
     load(objects);
     auto anim = [&]() -> cr::Animator& { return animator("/Thing"); };
     play(3 * kFrame);
@@ -333,12 +335,11 @@ TEST_F(AnimatorTest, AStateThatOnlyWaitsForATriggerIsLeftInTheFrameItCan) {
     play(kFrame);
     EXPECT_EQ(anim().currentState(), "Lit");
 
-    // A new controller set while waiting plays from the next frame.
-    play(6 * kFrame);
-    ASSERT_EQ(anim().currentState(), "Wait");
-    anim().controller = cr::AnimationName{"other"};
+    // A new controller set while waiting (no trigger set) plays from the next frame.
+    ASSERT_EQ(animator("/Swap").currentState(), "Wait");
+    animator("/Swap").controller = cr::AnimationName{"other"};
     play(kFrame);
-    EXPECT_EQ(anim().currentState(), "Other");
+    EXPECT_EQ(animator("/Swap").currentState(), "Other");
 
     EXPECT_EQ(animator("/Any").currentState(), "Wait");
     animator("/Any").setBool("Open", true);
