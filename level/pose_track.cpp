@@ -95,13 +95,15 @@ CarPose PoseTrack::poseAt(size_t i) const {
 
 void PoseTrack::add(double seconds, const CarPose& pose) {
     const size_t at = units_.size();
-    units_.push_back(quantised(seconds, kTimeUnits));
-    if (at > 0) units_[at] = std::max(units_[at], units_[at - stride()]);
-    units_.push_back(quantised(pose.x, kLengthUnits));
-    units_.push_back(quantised(pose.y, kLengthUnits));
-    units_.push_back(quantised(pose.rotation, kAngleUnits));
+    units_.resize(at + stride());
+    int64_t* u = units_.data() + at;
+    u[0] = quantised(seconds, kTimeUnits);
+    if (at > 0) u[0] = std::max(u[0], units_[at - stride()]);
+    u[1] = quantised(pose.x, kLengthUnits);
+    u[2] = quantised(pose.y, kLengthUnits);
+    u[3] = quantised(pose.rotation, kAngleUnits);
     for (uint32_t w = 0; w < wheelCount_; ++w)
-        units_.push_back(quantised(w < pose.wheels.size() ? pose.wheels[w] : 0.0f, kAngleUnits));
+        u[4 + w] = quantised(w < pose.wheels.size() ? pose.wheels[w] : 0.0f, kAngleUnits);
 }
 
 CarPose PoseTrack::at(double seconds) const {
@@ -187,22 +189,38 @@ void PoseSampler::frame(double seconds, PoseTrack& track, bool force) {
     cr::GameObject* car = car_.get();
     if (!car) return;
     // Turns are followed every frame, so a quick spin between samples is counted whole. This runs every
-    // frame: no allocation, and each wheel's reference is followed once.
+    // frame: no allocation, each wheel's reference followed once, the turns kept beside the raw readings
+    // and handed to the pose only for a sample.
     const size_t wheels = wheels_.size();
     const float body = car->rotation();
-    current_.rotation = haveRaw_ ? unwrapped(current_.rotation, raw_[0], body) : body;
-    raw_[0] = body;
-    for (size_t i = 0; i < wheels; ++i) {
-        const cr::GameObject* wheel = wheels_[i].get();
-        const float turn = wheel ? wheel->rotation() : 0.0f;
-        current_.wheels[i] = haveRaw_ ? unwrapped(current_.wheels[i], raw_[i + 1], turn) : turn;
-        raw_[i + 1] = turn;
+    // A wheel still on the car turns with it: its world turn is the car's plus its own, the other way on a
+    // mirrored car, the sum GameObject::rotation() makes, with the car's turn read once for all its wheels.
+    const cr::Vec2 carScale = car->lossyScale();
+    const float mirror = carScale.x * carScale.y < 0 ? -1.0f : 1.0f;
+    auto turnOf = [&](const cr::GameObject* wheel) {
+        if (!wheel) return 0.0f;
+        return wheel->parent() == car ? body + mirror * wheel->localRotation() : wheel->rotation();
+    };
+    if (haveRaw_) {
+        turns_[0] = unwrapped(turns_[0], raw_[0], body);
+        raw_[0] = body;
+        for (size_t i = 0; i < wheels; ++i) {
+            const float turn = turnOf(wheels_[i].get());
+            turns_[i + 1] = unwrapped(turns_[i + 1], raw_[i + 1], turn);
+            raw_[i + 1] = turn;
+        }
+    } else {
+        turns_[0] = raw_[0] = body;
+        for (size_t i = 0; i < wheels; ++i) turns_[i + 1] = raw_[i + 1] = turnOf(wheels_[i].get());
+        haveRaw_ = true;
     }
-    haveRaw_ = true;
     const bool due = seconds - lastSample_ >= PoseTrack::kInterval - 1e-4 || (force && seconds > lastSample_);
     if (sampled_ && !due) return;
-    current_.x = car->position().x;
-    current_.y = car->position().y;
+    const cr::Vec3 at = car->position();
+    current_.x = at.x;
+    current_.y = at.y;
+    current_.rotation = turns_[0];
+    for (size_t i = 0; i < wheels; ++i) current_.wheels[i] = turns_[i + 1];
     track.add(seconds, current_);
     lastSample_ = seconds;
     sampled_ = true;

@@ -73,9 +73,10 @@ public:
 private:
     cr::ObjectRef car_;
     std::vector<cr::ObjectRef> wheels_;
-    std::array<float, PoseTrack::kMaxWheels + 1> raw_{};  // the turns read last frame: body, then wheels
+    std::array<float, PoseTrack::kMaxWheels + 1> raw_{};    // the turns read last frame: body, then wheels
+    std::array<float, PoseTrack::kMaxWheels + 1> turns_{};  // the same unwrapped
     bool haveRaw_ = false;
-    CarPose current_;          // unwrapped
+    CarPose current_;  // the pose of the last sample
     double lastSample_ = 0;
     bool sampled_ = false;
 };

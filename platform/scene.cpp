@@ -244,6 +244,7 @@ void Scene::forEachStarted(const std::vector<std::shared_ptr<Component>>& list, 
 void Scene::fixedStep(float dt) {
     LapClock clock;
     fixedStep(dt, clock);
+    clock.lap(runtime_->timings().physicsSeconds);
 }
 
 void Scene::fixedStep(float dt, LapClock& clock) {
@@ -254,7 +255,8 @@ void Scene::fixedStep(float dt, LapClock& clock) {
     forEachStarted(fixedSteppers_, "physics step", [](Component& c) { c.onFixedStep(); });
     clock.lap(timings.logicSeconds);
     for (auto* s : fixedStepSystems_) s->fixedStep(dt);
-    clock.lap(timings.physicsSeconds);
+    // The world step's lap is left open: what follows it (the next step's preparation, or the frame's
+    // interpolation) is physics as well, and that lap's reading closes both.
 }
 
 void Scene::afterFixedSteps() {
@@ -281,15 +283,15 @@ void Scene::frameStep() {
             if (c->frameStepHeld())
                 i = nextNotHeld_[i] - 1;  // the loop's ++ lands on the next one not held
             else if (c->started_ && c->liveKnown())
-                runList_.push_back(static_cast<uint32_t>(i));
+                runList_.push_back({frameSteppers_[i].get(), static_cast<uint32_t>(i)});
         }
     }
     heldChangedInFrame_ = false;
     stepsChangedInFrame_ = false;
-    for (const uint32_t i : runList_) {
-        Component* c = frameSteppers_[i].get();
+    for (const Runner& r : runList_) {
+        Component* c = r.component;
         guarded(*c, "per-frame step", [c] { c->onFrame(); });
-        if (stepsChangedInFrame_) return checkedFrameSteps(i + 1, count);  // the list is out of date
+        if (stepsChangedInFrame_) return checkedFrameSteps(r.place + 1, count);  // the list is out of date
     }
 }
 

@@ -273,6 +273,80 @@ TEST_F(AnimatorTest, APanelSlidesFromWhereverItIsAndTheCameraZooms) {
     EXPECT_NEAR(camera.orthographicSize, 3, 1e-4);  // the zoom finished on its last key, which holds
 }
 
+// States that show nothing and are left only on a trigger are passed over cheaply while no trigger is set:
+// each way out still works in the frame it becomes possible, and the state's clock keeps running.
+TEST_F(AnimatorTest, AStateThatOnlyWaitsForATriggerIsLeftInTheFrameItCan) {
+    crtest::writeFile(assets_ / "animations" / "wait.json", json::parse(R"({
+      "parameters": [ { "name": "Go", "type": "trigger" }, { "name": "Late", "type": "trigger" },
+                      { "name": "Unused", "type": "trigger" } ],
+      "states": [ { "name": "Wait", "length": 0.5 }, { "name": "Lit", "length": 0.2 } ],
+      "transitions": [
+        { "from": "Wait", "to": "Lit", "trigger": "Go" },
+        { "from": "Wait", "to": "Lit", "trigger": "Late", "atEnd": true },
+        { "from": "Lit", "to": "Wait", "atEnd": true }
+      ]
+    })").dump());
+    // The same wait with a bool way out from any state: the bool alone leaves it.
+    crtest::writeFile(assets_ / "animations" / "wait_any.json", json::parse(R"({
+      "parameters": [ { "name": "Go", "type": "trigger" }, { "name": "Open", "type": "bool" } ],
+      "states": [ { "name": "Wait" }, { "name": "Lit" }, { "name": "Opened" } ],
+      "transitions": [ { "from": "Wait", "to": "Lit", "trigger": "Go" }, { "from": "any", "to": "Opened", "bool": "Open" } ]
+    })").dump());
+    crtest::writeFile(assets_ / "animations" / "other.json",
+                      R"({ "states": [ { "name": "Other", "frames": [ { "sprites": ["a.svg"] } ] } ] })");
+    json objects = thing("wait");
+    objects.push_back(thing("wait_any")[0]);
+    objects[1]["name"] = "Any";
+    objects.push_back(thing("wait")[0]);
+    objects[2]["name"] = "Swap";
+    load(objects);
+    auto anim = [&]() -> cr::Animator& { return animator("/Thing"); };
+    play(3 * kFrame);
+    EXPECT_EQ(anim().currentState(), "Wait");
+    EXPECT_NEAR(anim().stateTime(), 3 * kFrame, 1e-5) << "the waiting state's clock runs";
+
+    anim().setTrigger("Go");
+    play(kFrame);
+    EXPECT_EQ(anim().currentState(), "Lit") << "a trigger ends the wait in the frame it is set";
+    play(6 * kFrame);
+    EXPECT_EQ(anim().currentState(), "Wait") << "back by the end of Lit";
+    anim().setTrigger("Go");
+    play(kFrame);
+    EXPECT_EQ(anim().currentState(), "Lit") << "and left again on the next trigger";
+    play(6 * kFrame);
+    ASSERT_EQ(anim().currentState(), "Wait");
+
+    // A trigger that also waits for the state's end leaves once the state's clock, counted through the
+    // waiting frames before the trigger, reaches it.
+    play(10 * kFrame);
+    anim().setTrigger("Late");
+    play(2 * kFrame);  // 0.48 s of 0.5
+    EXPECT_EQ(anim().currentState(), "Wait");
+    play(kFrame);
+    EXPECT_EQ(anim().currentState(), "Lit");
+    play(6 * kFrame);
+    ASSERT_EQ(anim().currentState(), "Wait");
+
+    // A trigger no way out uses stays set and changes nothing.
+    anim().setTrigger("Unused");
+    play(3 * kFrame);
+    EXPECT_EQ(anim().currentState(), "Wait");
+    anim().setTrigger("Go");
+    play(kFrame);
+    EXPECT_EQ(anim().currentState(), "Lit");
+
+    // A new controller set while waiting (no trigger set) plays from the next frame.
+    ASSERT_EQ(animator("/Swap").currentState(), "Wait");
+    animator("/Swap").controller = cr::AnimationName{"other"};
+    play(kFrame);
+    EXPECT_EQ(animator("/Swap").currentState(), "Other");
+
+    EXPECT_EQ(animator("/Any").currentState(), "Wait");
+    animator("/Any").setBool("Open", true);
+    play(kFrame);
+    EXPECT_EQ(animator("/Any").currentState(), "Opened") << "a bool from any state ends the wait";
+}
+
 TEST_F(AnimatorTest, UnknownParametersAreLoggedOnceAndIgnored) {
     const size_t before = runtime_->log().lines().size();
     animator().setBool("Settings_open", true);

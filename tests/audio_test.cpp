@@ -295,6 +295,28 @@ TEST_F(AudioTest, SwitchingLoopOffLetsTheCurrentPassFinish) {
     EXPECT_NEAR(framesUntilStopped(s), 20, 1);  // the rest of that pass, not a whole new one
 }
 
+// The clip field written under a playing sound stops it at the next frame, whatever the new name's length;
+// the same name written again changes nothing.
+TEST_F(AudioTest, AClipFieldChangedUnderAPlayingSoundStopsIt) {
+    const struct {
+        const char* name;  // written to the clip field of a looping "half.wav"
+        bool stops;
+    } cases[] = {{"half.wav", false}, {"halt.wav", true}, {"half.wa", true}, {"half.wavx", true},
+                 {"Half.wav", true},  {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(loadSpeaker(R"("loop": true)"));
+        cr::AudioSource& s = *source();
+        s.play();
+        runFrames(*runtime, 3);
+        ASSERT_TRUE(s.isPlaying());
+        s.clip = cr::AudioClipName{c.name};
+        EXPECT_TRUE(s.isPlaying()) << "until the frame's audio upkeep";
+        runFrames(*runtime, 1);
+        EXPECT_EQ(s.isPlaying(), !c.stops);
+    }
+}
+
 TEST_F(AudioTest, PlayStartsAgainFromTheBeginning) {
     ASSERT_TRUE(loadSpeaker(""));
     cr::AudioSource& s = *source();

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "platform/component_cache.h"
+#include "platform/frame_timings.h"
 #include "platform/random.h"
+#include "platform/scene_phases.h"
 #include "support/probe.h"
 #include "support/test_runtime.h"
 
@@ -330,13 +332,18 @@ TEST_F(RuntimeTest, AChangeAfterTheFrameStepsDecidesWhoGetsTheNextFramesSteps) {
 }
 
 // The frame's timings: one clock runs through the frame, and each phase's time lands in its own sum — a
-// per-frame step's in the logic, a listener's in the drawing, the steps counted.
+// per-frame step's in the logic, a listener's in the drawing, a world step's (the last of a frame's too)
+// in the physics, the steps counted.
 TEST_F(RuntimeTest, EachPhasesTimeLandsInItsOwnSum) {
+    struct SlowWorld : cr::SceneSystem {
+        void fixedStep(float) override { std::this_thread::sleep_for(std::chrono::milliseconds(8)); }
+    };
     scene("S", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})");
     ASSERT_TRUE(runtime->loadScene("S"));
     using namespace std::chrono_literals;
     log().onFrameHook = [](Probe&) { std::this_thread::sleep_for(1ms); };
     runtime->addFrameListener([] { std::this_thread::sleep_for(6ms); });
+    runtime->activeScene()->addSystem(std::make_unique<SlowWorld>());
     runtime->timings().reset();
     runFrames(*runtime, 6);  // 0.1 s: five physics steps
     log().onFrameHook = nullptr;
@@ -345,8 +352,36 @@ TEST_F(RuntimeTest, EachPhasesTimeLandsInItsOwnSum) {
     EXPECT_EQ(t.physicsSteps, 5);
     EXPECT_GE(t.logicSeconds, 6 * 0.001);
     EXPECT_GE(t.drawSeconds, 6 * 0.006);
-    EXPECT_GE(t.physicsSeconds, 0.0);
+    EXPECT_GE(t.physicsSeconds, 5 * 0.008);
     EXPECT_LT(t.logicSeconds, t.drawSeconds) << "the listener's time is not counted as logic";
+    EXPECT_LT(t.logicSeconds, t.physicsSeconds) << "the world steps' time is not counted as logic";
+
+    // A step run on its own, outside a frame, counts its world step too.
+    runtime->timings().reset();
+    cr::ScenePhases::fixedStep(*runtime->activeScene(), 0.02f);
+    EXPECT_GE(runtime->timings().physicsSeconds, 0.008);
+    EXPECT_LT(runtime->timings().logicSeconds, 0.008);
+}
+
+// The timers read the monotonic clock in seconds: what they add lies within what the library's steady clock
+// measures around them.
+TEST(FrameTimersTest, TimersAddTheirSpanInSecondsOfTheSteadyClock) {
+    using namespace std::chrono_literals;
+    double scoped = 0, lapA = 0, lapB = 0;
+    const auto before = std::chrono::steady_clock::now();
+    {
+        cr::ScopedTimer timer(scoped);
+        cr::LapClock clock;
+        std::this_thread::sleep_for(3ms);
+        clock.lap(lapA);
+        std::this_thread::sleep_for(5ms);
+        clock.lap(lapB);
+    }
+    const double outside = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(lapA, 0.003);
+    EXPECT_GE(lapB, 0.005);
+    EXPECT_GE(scoped, lapA + lapB);
+    EXPECT_LE(scoped, outside);
 }
 
 // Each phase reaches the systems with a step of their own in it, in the order they were added. A system

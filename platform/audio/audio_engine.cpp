@@ -67,15 +67,24 @@ void AudioEngine::advance(double unscaledSeconds) {
             continue;
         }
         AudioSource& source = *entry.source;
-        if (!source.gone()) source.advance(unscaledSeconds);
-        if (source.gone() || !source.isPlaying()) {
-            source.tracked_ = false;
-            entry.source = nullptr;
-            ended = true;
+        if (!source.gone()) {
+            source.advance(unscaledSeconds);  // stops at most: the source is still there after it
+            if (source.isPlaying()) continue;
         }
+        source.tracked_ = false;
+        entry.source = nullptr;
+        ended = true;
     }
-    if (ended) std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
-    if (!device_) return;  // no one to hand the voices to: voices() gathers them if asked
+    // The rarer work is in calls of their own, so the pass over the sounds stays small.
+    if (ended) dropEnded();
+    if (device_) handOverVoices();  // without a device no one listens: voices() gathers them if asked
+}
+
+void AudioEngine::dropEnded() {
+    std::erase_if(playing_, [](const Playing& entry) { return !entry.source; });
+}
+
+void AudioEngine::handOverVoices() {
     gatherVoices(voices_);
     handOver_ = voices_;  // the device hands back an old list in exchange; voices_ keeps what it was given
     device_->publish(handOver_);
@@ -101,20 +110,14 @@ const std::vector<VoiceParams>& AudioEngine::voices() const {
     return voices_;
 }
 
-namespace {
-struct EngineSlot {
-    std::unique_ptr<AudioEngine> engine;
-};
-}  // namespace
-
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device) {
-    auto& slot = runtime.shared<EngineSlot>();
+    auto& slot = runtime.shared<AudioEngineSlot>();
     slot.engine = std::make_unique<AudioEngine>(runtime, std::move(device));
     return *slot.engine;
 }
 
-AudioEngine& audioEngine(GameContext& runtime) {
-    auto& slot = runtime.shared<EngineSlot>();
+AudioEngine& makeSilentAudioEngine(GameContext& runtime) {
+    auto& slot = runtime.shared<AudioEngineSlot>();
     if (!slot.engine) slot.engine = std::make_unique<AudioEngine>(Runtime::of(runtime), nullptr);
     return *slot.engine;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/software_mixer.h"
+#include "platform/game_context.h"
 
 namespace cr {
 
@@ -54,6 +55,8 @@ private:
         std::future<std::string> result;  // the error, "" on success
     };
     void collectDecodes();
+    [[gnu::noinline]] void dropEnded();       // the sources that stopped leave the list
+    [[gnu::noinline]] void handOverVoices();  // to the device
     void gatherVoices(std::vector<VoiceParams>& out) const;
 
     Runtime& runtime_;
@@ -70,8 +73,18 @@ private:
     std::unique_ptr<AudioDevice> device_;  // declared last: closed before the clips it plays go
 };
 
-// The run's engine. Created silent on first use if installAudio has not made one.
-AudioEngine& audioEngine(GameContext& runtime);
+// Where the run keeps its engine (one of the context's shared services).
+struct AudioEngineSlot {
+    std::unique_ptr<AudioEngine> engine;
+};
+// A silent engine in the slot, for a run that asks before installAudio made one.
+AudioEngine& makeSilentAudioEngine(GameContext& runtime);
+// The run's engine. Created silent on first use if installAudio has not made one. Inline: the audio upkeep
+// asks for it every frame.
+inline AudioEngine& audioEngine(GameContext& runtime) {
+    auto& slot = runtime.shared<AudioEngineSlot>();
+    return slot.engine ? *slot.engine : makeSilentAudioEngine(runtime);
+}
 // Makes the run's engine (installAudio does this once, before any scene).
 AudioEngine& installAudioEngine(Runtime& runtime, std::unique_ptr<AudioDevice> device);
 

@@ -151,7 +151,13 @@ void LocalGameServicesClient::post(std::function<void()> event) {
 }
 
 void LocalGameServicesClient::pump() {
-    // Most frames: no sign-in waits and nothing was posted, so nothing is looked up and nothing locked.
+    // Most frames: no sign-in waits and nothing was posted, so nothing is looked up and nothing locked;
+    // the work, when there is some, is a call of its own, so such a frame costs a few tests.
+    if (settings_ && signIns_.empty() && !posted_.load(std::memory_order_acquire)) return;
+    pumpWaiting();
+}
+
+void LocalGameServicesClient::pumpWaiting() {
     if (!settings_) settings();  // read on the first frame, even if nothing ever asks
     if (!signIns_.empty()) answerSignIns(settings_->offline);
     if (!posted_.load(std::memory_order_acquire)) return;

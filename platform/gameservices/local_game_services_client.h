@@ -75,6 +75,7 @@ public:
     void debugLog(const std::string& line);
 
 private:
+    void pumpWaiting();                // pump's work when anything waits
     void answerSignIns(bool offline);  // the sign-ins whose time has come
     struct PendingSignIn {
         double due = 0;

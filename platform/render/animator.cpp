@@ -74,6 +74,7 @@ void Animator::load() {
     loadedName_ = controller.name;
     controller_.reset();
     state_ = -1;
+    waitsForTrigger_ = false;
     targets_.clear();
     frameTargets_.clear();
     tweenTargets_.clear();
@@ -134,12 +135,21 @@ void Animator::enter(int state) {
     entryValues_.assign(s.tweens.size(), {});
     for (size_t i = 0; i < s.tweens.size(); ++i)
         if (GameObject* t = target(s.tweens[i].target)) entryValues_[i] = readProperty(s.tweens[i], *t);
+    // A state with nothing to show that only a trigger can end (an idle camera's) costs nothing to apply,
+    // and no way out can be taken while no trigger is set: such a frame only moves the state's clock.
+    waitsForTrigger_ = s.frames.empty() && s.tweens.empty();
+    for (const AnimTransition& tr : controller_->transitions)
+        if (leaves(tr) && tr.trigger.empty()) waitsForTrigger_ = false;
+}
+
+bool Animator::leaves(const AnimTransition& tr) const {
+    return tr.from == state_ || (tr.from < 0 && tr.to != state_);
 }
 
 bool Animator::takeTransition() {
     const AnimState& s = controller_->states[static_cast<size_t>(state_)];
     for (const AnimTransition& tr : controller_->transitions) {
-        if (tr.from != state_ && !(tr.from < 0 && tr.to != state_)) continue;
+        if (!leaves(tr)) continue;
         if (!tr.trigger.empty() && !triggers_.contains(tr.trigger)) continue;
         if (!tr.boolName.empty() && getBool(tr.boolName) != tr.boolValue) continue;
         if (tr.atEnd && time_ < s.length) continue;
@@ -150,14 +160,15 @@ bool Animator::takeTransition() {
     return false;
 }
 
-void Animator::advance(float dt) {
+void Animator::advanceState(float dt) {
     if (!started_) return;
-    if (!loadTried_ || loadedName_ != controller.name) {
+    if (!loadTried_ || !sameText(loadedName_, controller.name)) {
         load();
         if (controller_) enter(controller_->initial);
     }
     if (!controller_) return;
-    if (std::isfinite(dt) && std::isfinite(speed)) time_ += std::max(0.0f, dt * speed);
+    moveClock(dt);
+    if (waitsForTrigger_ && triggers_.empty()) return;  // nothing to show, no way out: apply would do nothing
     // The state reaches its pose for this moment (its last pose when it ends now) before it is left, so a
     // tween always finishes on its final key. One transition a frame: a cycle of states cannot spin.
     apply();

@@ -99,7 +99,8 @@ private:
         if (!pendingStart_.empty()) startWaiting();
     }
     void fixedStep(float dt);
-    // The same, its phases timed as laps of the frame's clock (one reading between two phases).
+    // The same, its phases timed as laps of the frame's clock (one reading between two phases). It ends in
+    // the world step, whose time the caller's next lap adds to the physics.
     void fixedStep(float dt, LapClock& clock);
     void afterFixedSteps();
     void frameStep();
@@ -176,10 +177,15 @@ private:
     std::vector<uint32_t> nextNotHeld_;
     bool heldSkipsStale_ = true;
     bool heldChangedInFrame_ = false;
-    // The places of the per-frame steppers that run (started, live, not held) as things stood when it was
-    // made: while nothing changes, a frame walks this list alone; a change during the frame sends the rest
-    // of that frame to the full look at each one.
-    std::vector<uint32_t> runList_;
+    // The per-frame steppers that run (started, live, not held) as things stood when it was made, each with
+    // its place among them: while nothing changes, a frame walks this list alone; a change during the frame
+    // sends the rest of that frame to the full look at each one. The pointers stay valid while the list is
+    // current: a stepper leaves frameSteppers_ only in the sweep, which makes the list stale.
+    struct Runner {
+        Component* component;
+        uint32_t place;
+    };
+    std::vector<Runner> runList_;
     bool runListStale_ = true;
     bool stepsChangedInFrame_ = false;
     std::vector<std::shared_ptr<Component>> pendingStart_;

@@ -19,6 +19,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/playback_clock.h"
 #include "platform/component.h"
+#include "platform/same_text.h"
 
 namespace cr {
 
@@ -45,7 +46,7 @@ public:
     // Moves the clock; stops a changed clip. Inline: the engine runs it for every playing sound every frame.
     void advance(double unscaledSeconds) {
         if (!clock_.playing()) return;
-        if (clip.name != loadedName_) {  // the clip field was changed under a playing source
+        if (!sameText(clip.name, loadedName_)) {  // the clip field was changed under a playing source
             stop();
             return;
         }
