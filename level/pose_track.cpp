@@ -193,14 +193,7 @@ void PoseSampler::frame(double seconds, PoseTrack& track, bool force) {
     // and handed to the pose only for a sample.
     const size_t wheels = wheels_.size();
     const float body = car->rotation();
-    // A wheel still on the car turns with it: its world turn is the car's plus its own, the other way on a
-    // mirrored car, the sum GameObject::rotation() makes, with the car's turn read once for all its wheels.
-    const cr::Vec2 carScale = car->lossyScale();
-    const float mirror = carScale.x * carScale.y < 0 ? -1.0f : 1.0f;
-    auto turnOf = [&](const cr::GameObject* wheel) {
-        if (!wheel) return 0.0f;
-        return wheel->parent() == car ? body + mirror * wheel->localRotation() : wheel->rotation();
-    };
+    auto turnOf = [](const cr::GameObject* wheel) { return wheel ? wheel->rotation() : 0.0f; };
     if (haveRaw_) {
         turns_[0] = unwrapped(turns_[0], raw_[0], body);
         raw_[0] = body;

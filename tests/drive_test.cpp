@@ -273,10 +273,13 @@ TEST_F(DriveTest, AMotorChangedBetweenStepsIsSetAgainAtTheNextStep) {
         runtime->frame(0.02);  // exactly one physics step
         for (cr::WheelJoint* joint : joints) {
             EXPECT_EQ(joint->useMotor, c.move != 0);
-            if (c.move != 0) EXPECT_EQ(joint->getMotor(), coming);
+            if (c.move != 0) {
+                EXPECT_EQ(joint->getMotor(), coming);
+            }
         }
-        if (c.move != 0)  // a motor of 1 N·m at rest would have held the wheel back; this one drives it
+        if (c.move != 0) {  // a motor of 1 N·m at rest would have held the wheel back; this one drives it
             EXPECT_GT(std::fabs(joints[0]->jointSpeed() - before), 0.5f * p.Speed);
+        }
     }
 }
 
