@@ -144,18 +144,29 @@ inline bool jointBuiltAsItStands(const JointRecord& rec) {
            (rec.autoConfigure || j.connectedAnchor == rec.connectedAnchor);
 }
 
-// Whether the record holds the motor fields as they stand, read in place: the car writes its motors every
-// step, mostly to what they already are.
-inline bool motorMatches(const JointRecord& rec) {
+// The motor fields of a joint component, whatever its kind.
+struct MotorFields {
+    bool useMotor = false;
+    JointMotor motor;
+    JointSuspension suspension;
+};
+inline MotorFields motorFields(const JointRecord& rec) {
     if (rec.kind == JointKind::Wheel) {
         auto& w = static_cast<const WheelJoint&>(*rec.owner);
-        return w.useMotor == rec.useMotor && w.motor == rec.motor && w.suspension == rec.suspension;
+        return {w.useMotor, w.motor, w.suspension};
     }
     if (rec.kind == JointKind::Hinge) {
         auto& h = static_cast<const HingeJoint&>(*rec.owner);
-        return h.useMotor == rec.useMotor && h.motor == rec.motor && rec.suspension == JointSuspension{};
+        return {h.useMotor, h.motor, {}};
     }
-    return rec.useMotor == false && rec.motor == JointMotor{} && rec.suspension == JointSuspension{};
+    return {};
+}
+
+// Whether the record holds the motor fields as they stand: the car writes its motors every step, mostly to
+// what they already are.
+inline bool motorMatches(const JointRecord& rec) {
+    const MotorFields m = motorFields(rec);
+    return m.useMotor == rec.useMotor && m.motor == rec.motor && m.suspension == rec.suspension;
 }
 
 // A contact report, delivered after the step.

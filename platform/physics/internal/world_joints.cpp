@@ -18,24 +18,6 @@ void eraseValue(std::vector<T*>& list, T* value) {
 float radPerSec(float degPerSec) { return std::isfinite(degPerSec) ? degPerSec * kDegToRad : 0.0f; }
 float torqueOf(const JointMotor& m) { return std::isfinite(m.maxMotorTorque) && m.maxMotorTorque > 0 ? m.maxMotorTorque : 0; }
 
-// The motor fields of a joint component, whatever its kind.
-struct MotorFields {
-    bool useMotor = false;
-    JointMotor motor;
-    JointSuspension suspension;
-};
-MotorFields motorFields(const JointRecord& rec) {
-    if (rec.kind == JointKind::Wheel) {
-        auto& w = static_cast<const WheelJoint&>(*rec.owner);
-        return {w.useMotor, w.motor, w.suspension};
-    }
-    if (rec.kind == JointKind::Hinge) {
-        auto& h = static_cast<const HingeJoint&>(*rec.owner);
-        return {h.useMotor, h.motor, {}};
-    }
-    return {};
-}
-
 }  // namespace
 
 void WorldImpl::addJoint(Joint& j) {
