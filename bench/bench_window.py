@@ -5,7 +5,9 @@ For each program, in an order that alternates from run to run: the time from sta
 with something drawn (a window still all black does not count), to a fully drawn main
 menu (the first screen grab equal to the settled picture), the CPU used over --seconds with the menu at
 rest, and the resident memory; then the same for a level with the forward key held, and the time to its
-first drawn frame. Then --starts more rounds that time only the starts, which wander most. CPU is every
+first drawn frame. Then --starts more rounds that time only the starts, which wander most: each of those
+ends as soon as its settled picture, known from the runs, is on screen (a level's at its first drawn frame),
+so that many can be timed and their median holds still from one run of the bench to the next. CPU is every
 thread's scheduler time in the window, not clock ticks. Sound is off on both sides (X-Moto --nosound; the game
 finds no audio driver). Prints each run, then the median with its spread, and Crater Run ÷ X-Moto: as the
 ratio of the medians, as the median of each run's own pair with its spread, and that median for the odd and
@@ -15,7 +17,7 @@ The game keeps its sprite rasters in the user's cache folder (HOME is a fresh fo
 its first start fills it and is not counted, as X-Moto's first start is not; "cold" is the menu started
 with an empty cache folder each run, beside X-Moto's menu of the same run.
 
-Usage: bench/bench_window.py [--display :85] [--runs 3] [--seconds 20] [--starts 24] [--game build/craterrun]
+Usage: bench/bench_window.py [--display :85] [--runs 7] [--seconds 10] [--starts 200] [--game build/craterrun]
        [--renderer auto|software|accelerated]
 Needs Xvfb and xdotool; X-Moto from Debian's `xmoto` package when it is to be compared.
 """
@@ -62,6 +64,14 @@ class Screen:
             sys.exit(f"cannot open display {display}")
         self.root = self.x.XDefaultRootWindow(self.d)
         self.shm = self._open_shm()
+        self.empty = self.grab()  # the display before any program measured has started
+
+    def wait_empty(self, longest=2.0):
+        """Waits until the last program's window has left the display, so that its going is not taken for the
+        next program's first frame."""
+        t0 = time.monotonic()
+        while self.grab() != self.empty and time.monotonic() - t0 < longest:
+            time.sleep(0.01)
 
     def _open_shm(self):
         try:
@@ -159,10 +169,13 @@ def cpu_share(pid, seconds):
     return 100.0 * used / 1e9 / elapsed
 
 
-def measure(screen, argv, env, seconds, key=None, settle=3.0):
+def measure(screen, argv, env, seconds, key=None, settle=3.0, target=None):
     """Starts argv; returns (first changed frame s, settled frame s, CPU s used by then, cpu %, rss MiB, output,
-    start). With seconds 0 only the start is timed (cpu and rss are nan). The CPU time to the settled picture
-    moves less with the machine's load than the wall time: waiting for a core is not in it."""
+    start, settled picture). With seconds 0 only the start is timed (cpu and rss are nan). The CPU time to the
+    settled picture moves less with the machine's load than the wall time: waiting for a core is not in it.
+    A start timed only for its pictures ends as soon as they are known: at `target`, the settled picture of an
+    earlier start of the same program, or at the first drawn frame when `target` is "first"."""
+    screen.wait_empty()
     before = screen.grab()
     out = tempfile.TemporaryFile()
     start = time.monotonic()  # the clock the game's frame log prints (CLOCK_MONOTONIC)
@@ -172,7 +185,10 @@ def measure(screen, argv, env, seconds, key=None, settle=3.0):
     while time.monotonic() - start < settle:
         now = time.monotonic() - start
         used.update(thread_cpu_ns(p.pid))
-        grabs.append((now, screen.grab(), sum(used.values()) / 1e9))
+        picture = screen.grab()
+        grabs.append((now, picture, sum(used.values()) / 1e9))
+        if picture == target or (target == "first" and picture not in (before, screen.black)):
+            break
         time.sleep(0.003)
     final = grabs[-1][1]
     # A window cleared to black before anything is drawn is not a drawn frame.
@@ -189,7 +205,7 @@ def measure(screen, argv, env, seconds, key=None, settle=3.0):
     stop(p)
     out.seek(0)
     text = out.read().decode(errors="replace")
-    return first, settled, settled_cpu, cpu, rss, text, start
+    return first, settled, settled_cpu, cpu, rss, text, start, final
 
 
 def game_log(text, start):
@@ -225,11 +241,13 @@ def summary(values):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--display", default=":85")
-    ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--seconds", type=float, default=20)
+    # Seven CPU windows of 10 s: their medians reproduce from one run of the bench to the next better than
+    # three of 20 s did.
+    ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--seconds", type=float, default=10)
     ap.add_argument("--game", default=os.path.join(os.path.dirname(__file__), "..", "build", "craterrun"))
     ap.add_argument("--renderer", default="")
-    ap.add_argument("--starts", type=int, default=24, help="starts timed beyond --runs, without the CPU window")
+    ap.add_argument("--starts", type=int, default=200, help="starts timed beyond --runs, without the CPU window")
     a = ap.parse_args()
     xvfb = open_display(a.display)
     screen = Screen(a.display)
@@ -258,6 +276,7 @@ def main():
     cases = [("menu", ours("Main"), None, xm, None), ("level", ours("level_1_1"), "Right", xm + ["-l", XMOTO_LEVEL], "Up"),
              ("cold", ours("Main"), None, None, None)]
     figures = {}
+    settled_pictures = {}
     # Wall times on a shared machine follow its load: printed so a run's spread can be read against it.
     load_before = os.getloadavg()
     def run_case(label, r, case, game_argv, game_key, peer_argv, peer_key, seconds, settle):
@@ -266,8 +285,12 @@ def main():
         if r % 2:
             sides.reverse()
         for name, argv, key, side_env in sides:
-            first, settled, settled_cpu, cpu, rss, text, start = measure(screen, argv, side_env, seconds, key,
-                                                                         settle)
+            # A start timed alone stops at its settled picture, known from the runs (a level's first frame).
+            target = None if label == "run" else "first" if case == "level" else settled_pictures.get((case, name))
+            first, settled, settled_cpu, cpu, rss, text, start, final = measure(screen, argv, side_env, seconds,
+                                                                                key, settle, target)
+            if target is None:
+                settled_pictures.setdefault((case, name), final)
             own = game_log(text, start)
             extra_text = ""
             if own:
@@ -292,7 +315,7 @@ def main():
     for r in range(a.runs):
         for case in cases:
             run_case("run", r, *case, 0 if case[0] == "cold" else a.seconds, 3.0)
-    # Start times wander more than CPU use or memory: more starts, each only until its picture has settled.
+    # Start times wander more than CPU use or memory: more starts, each only until its settled picture is up.
     for r in range(a.starts):
         for case in cases:
             run_case("start", a.runs + r, *case, 0, 1.5)
@@ -318,19 +341,19 @@ def main():
                 peer = summary(peer_values)
                 ratio = ours_m[0] / peer[0] if peer[0] else float("nan")
                 line += (f"   X-Moto {peer[0]:7{fmt}} {unit:3} ({peer[1]:{fmt}} .. {peer[2]:{fmt}})   "
-                         f"ratio {ratio:.3f}")
+                         f"ratio {ratio:#.3g}")
                 # Each run's own pair, so the spread shows how well the ratio reproduces from run to run.
                 pairs = [o / x for o, x in zip(figures[(case, "Crater Run")][what], peer_values)
                          if o == o and x == x and x > 0]
                 if pairs:
                     med = statistics.median(pairs)
-                    line += (f"   per run {med:.3f} (spread {100 * (min(pairs) / med - 1):+.1f}% / "
+                    line += (f"   per run {med:#.3g} (spread {100 * (min(pairs) / med - 1):+.1f}% / "
                              f"{100 * (max(pairs) / med - 1):+.1f}%)")
                     if len(pairs) >= 4:
                         # The runs split in two by turn: how far apart the two halves' ratios are is what a
                         # second run of this bench can be expected to move by.
                         halves = [statistics.median(pairs[0::2]), statistics.median(pairs[1::2])]
-                        line += (f"   halves {halves[0]:.3f} / {halves[1]:.3f} "
+                        line += (f"   halves {halves[0]:#.3g} / {halves[1]:#.3g} "
                                  f"({100 * (max(halves) / min(halves) - 1):.1f}% apart)")
             print(line)
         own = figures[(case, "Crater Run")]["own"]
