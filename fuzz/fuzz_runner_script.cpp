@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (g.runtime->loadPending() || g.runtime->activeScene()->name() != "Main") g.runtime->loadScene("Main");
-    g.runtime->log().clear();
+    fuzz::endInput(g);
     return 0;
 }

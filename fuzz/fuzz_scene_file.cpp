@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::Game& g = fuzz::game(assets, dir / "data");
     fuzz::writeBytes(assets / "scenes" / "fuzz.json", std::string_view(reinterpret_cast<const char*>(data), size));
     g.runtime->loadScene("fuzz");
-    g.runtime->log().clear();
+    fuzz::endInput(g);
     return 0;
 }

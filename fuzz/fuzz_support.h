@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "app/game_components.h"
+#include "platform/files.h"
+#include "platform/log.h"
 #include "platform/runner/script.h"
 #include "platform/runtime.h"
 
@@ -62,6 +64,14 @@ inline Game& game(const std::filesystem::path& assetDir, const std::filesystem::
         return g;
     }();
     return *made;
+}
+
+// After each input: the file reads the input started are delivered, as the game's next frame would deliver
+// them (a harness runs no frames, so otherwise every read's text would pile up for the life of the process),
+// and the log is emptied.
+inline void endInput(Game& g) {
+    g.runtime->files().drain();
+    g.runtime->log().clear();
 }
 
 }  // namespace fuzz
