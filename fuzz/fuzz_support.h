@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "app/game_components.h"
 #include "platform/files.h"
@@ -18,10 +20,26 @@
 
 namespace fuzz {
 
+// The scratch folders this process made, removed when it ends normally; after a crash they stay for a look.
+struct ScratchFolders {
+    std::vector<std::filesystem::path> made;
+    ScratchFolders() = default;
+    ScratchFolders(const ScratchFolders&) = delete;
+    ScratchFolders& operator=(const ScratchFolders&) = delete;
+    ~ScratchFolders() {
+        for (const auto& dir : made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
 inline std::filesystem::path scratchDir(const char* what) {
+    static ScratchFolders folders;  // made before the caller's own statics, so it outlives them
     std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     auto dir = base / ("craterrun-fuzz-" + std::string(what) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    folders.made.push_back(dir);
     return dir;
 }
 
