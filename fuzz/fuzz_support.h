@@ -23,9 +23,6 @@ namespace fuzz {
 // The scratch folders this process made, removed when it ends normally; after a crash they stay for a look.
 struct ScratchFolders {
     std::vector<std::filesystem::path> made;
-    ScratchFolders() = default;
-    ScratchFolders(const ScratchFolders&) = delete;
-    ScratchFolders& operator=(const ScratchFolders&) = delete;
     ~ScratchFolders() {
         for (const auto& dir : made) {
             std::error_code ignored;
